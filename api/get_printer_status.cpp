@@ -1,0 +1,299 @@
+#include "api/get_printer_status.h"
+
+#include <new>
+#include <vector>
+
+#include "comm/channel_selection.h"
+#include "comm/guarded_bd_call.h"
+#include "foundation/driver_values.h"
+#include "foundation/install_data.h"
+#include "foundation/registry_layout.h"
+#include "foundation/text_convert.h"
+#include "foundation/trace.h"
+
+namespace zel {
+namespace {
+
+constexpr wchar_t kDefaultLibrary[] = L"BDAPI.DLL";
+constexpr wchar_t kFourthGenerationLibrary[] = L"BDAPI4.DLL";
+
+// The name in the system code page, as the library takes it; nothing when it does not convert.
+bool ToLibraryName(const std::wstring& printerName, std::string* name) {
+    const std::optional<std::string> converted = ToSystemCodePageExact(printerName);
+    if (!converted || converted->empty()) return false;
+    *name = *converted;
+    return true;
+}
+
+// The model of a device ID: the text after "MDL:" up to the next ";", empty when none follows.
+std::optional<std::string> DeviceIdModel(const std::string& deviceId) {
+    const size_t at = deviceId.find("MDL:");
+    if (at == std::string::npos) return std::nullopt;
+    const size_t start = at + 4;
+    const size_t end = deviceId.find(';', start);
+    if (end == std::string::npos) return std::string();
+    return deviceId.substr(start, end - start);
+}
+
+template <class Fn>
+bool Bind(HMODULE module, const char* name, Fn* target) {
+    *target = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return *target != nullptr;
+}
+
+}  // namespace
+
+void CGetPrinterStatus::ClearBinding() {
+    m_pfnInitialize = nullptr;
+    m_pfnRelease = nullptr;
+    m_pfnGetAvailableChannel = nullptr;
+    m_pfnOpenChannel = nullptr;
+    m_pfnCloseChannel = nullptr;
+    m_pfnGetStatus = nullptr;
+    m_pfnGetDeviceId = nullptr;
+}
+
+int CGetPrinterStatus::ProcMain(const wchar_t* printerName, BYTE** buffer) {
+    TraceScope scope(L"CGetPrinterStatus::ProcMain");
+    if (printerName == nullptr || printerName[0] == L'\0') {
+        TraceWrite(scope, L"Error : no printer name\n");
+        return kQueryNoPrinterName;
+    }
+    if (buffer == nullptr) {
+        TraceWrite(scope, L"Error : no buffer pointer\n");
+        return kQueryNoBufferPointer;
+    }
+    const std::wstring name(printerName);
+    TraceWrite(scope, L"printer = %ls\n", name.c_str());
+    m_channelId = 0;
+    m_modeBits = 0;
+
+    HMODULE module = nullptr;
+    int result = StartProc(name, &module);
+    if (result < 0) {
+        if (module != nullptr) FreeLibrary(module);
+        ClearBinding();
+        return result;
+    }
+    result = CheckModelID(name);
+    if (result < 0) {
+        EndProc(module, 0);
+        return result;
+    }
+    const int handle = SelectChannel(name);
+    if (handle <= 0) {
+        EndProc(module, 0);
+        return handle;
+    }
+    result = GetPrnStatus(handle, buffer);
+    EndProc(module, handle);
+    if (result > 0) {
+        const std::string reply(reinterpret_cast<const char*>(*buffer), static_cast<size_t>(result));
+        TraceWrite(scope, L"status = %ls\n", FromSystemCodePage(reply.c_str()).c_str());
+        TraceDump(scope, *buffer, result, L"Binary_Data:");
+    }
+    TraceWrite(scope, L"result = %d\n", result);
+    return result;
+}
+
+int CGetPrinterStatus::StartProc(const std::wstring& printerName, HMODULE* module) {
+    TraceScope scope(L"CGetPrinterStatus::StartProc");
+    ClearBinding();
+    *module = LoadBdapi(printerName);
+    if (*module == nullptr) return kQueryLibraryNotLoaded;
+    const int bound = SetBdapiFunc(*module);
+    if (bound < 0) return bound;
+    const int result = GuardedBdCall(scope, L"BDInitialize", [&] { return m_pfnInitialize(); });
+    TraceWrite(scope, L"BDInitialize = %d\n", result);
+    return result;
+}
+
+int CGetPrinterStatus::GetZelDrvRegData(const std::wstring& printerName, const wchar_t* valueName,
+                                        std::wstring* value) {
+    TraceScope scope(L"CGetPrinterStatus::GetZelDrvRegData");
+    const std::wstring driverName = GetPrinterDriverName(printerName);
+    if (driverName.empty()) {
+        TraceWrite(scope, L"Error : no driver name\n");
+        return kQueryNoDriverName;
+    }
+    *value = GetPrivateRegString(printerName, ZelDriverKey(driverName), valueName);
+    TraceWrite(scope, L"%ls = %ls\n", valueName, value->c_str());
+    return 1;
+}
+
+int CGetPrinterStatus::CheckOSVersion() {
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const BOOL known = GetVersionExW(&info);
+#pragma GCC diagnostic pop
+    if (!known) return 0;
+    if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) {
+        if (info.dwMinorVersion != 0) return 3;
+        return LOWORD(info.dwBuildNumber) <= 1000 ? 1 : 2;
+    }
+    if (info.dwPlatformId == VER_PLATFORM_WIN32_NT) {
+        if (info.dwMajorVersion == 3 && info.dwMinorVersion > 50) return 4;
+        if (info.dwMajorVersion == 4) return 5;
+        if (info.dwMajorVersion >= 5) return 6;
+    }
+    return 0;
+}
+
+std::wstring CGetPrinterStatus::BdapiPath(const std::wstring& printerName) {
+    TraceScope scope(L"CGetPrinterStatus::BdapiPath");
+    std::wstring file;
+    if (GetZelDrvRegData(printerName, layout::kBdApi32, &file) < 0) return std::wstring();
+    if (file.empty()) file = kDefaultLibrary;
+    const bool ntFive = CheckOSVersion() == 6;
+    const int32_t version = GetBdApiVersion(std::wstring(), printerName);
+    const bool fromInstallPath =
+        ntFive && (version != 0 ? version > 3 : EqualsNoCase(file, kFourthGenerationLibrary));
+    if (!fromInstallPath) return file;
+
+    std::wstring folder;
+    GetZelDrvRegData(printerName, layout::kInstallPath, &folder);
+    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    if (folder.empty() || folder.size() + 1 + file.size() >= MAX_PATH) {
+        TraceWrite(scope, L"Error : Get Driver Directory\n");
+        return std::wstring();
+    }
+    return folder + L"\\" + file;
+}
+
+HMODULE CGetPrinterStatus::LoadBdapi(const std::wstring& printerName) {
+    TraceScope scope(L"CGetPrinterStatus::LoadBdapi");
+    const std::wstring path = BdapiPath(printerName);
+    if (path.empty()) return nullptr;
+    HMODULE module = LoadLibraryW(path.c_str());
+    TraceWrite(scope, L"LoadLibrary(%ls) = %p\n", path.c_str(), static_cast<void*>(module));
+    return module;
+}
+
+int CGetPrinterStatus::SetBdapiFunc(HMODULE module) {
+    TraceScope scope(L"CGetPrinterStatus::SetBdapiFunc");
+    const bool bound = Bind(module, "BDInitialize", &m_pfnInitialize) &&
+                       Bind(module, "BDRelease", &m_pfnRelease) &&
+                       Bind(module, "BDGetAvailableChannel", &m_pfnGetAvailableChannel) &&
+                       Bind(module, "BDOpenChannel", &m_pfnOpenChannel) &&
+                       Bind(module, "BDCloseChannel", &m_pfnCloseChannel) &&
+                       Bind(module, "BDGetStatus", &m_pfnGetStatus) &&
+                       Bind(module, "BDGetDeviceID", &m_pfnGetDeviceId);
+    if (!bound) {
+        TraceWrite(scope, L"Error : operation missing\n");
+        ClearBinding();
+        return kQueryOperationMissing;
+    }
+    return 0;
+}
+
+int CGetPrinterStatus::CheckModelID(const std::wstring& printerName) {
+    TraceScope scope(L"CGetPrinterStatus::CheckModelID");
+    std::string name;
+    if (!ToLibraryName(printerName, &name)) return kQueryOutOfMemory;
+    std::wstring expected;
+    const int read = GetZelDrvRegData(printerName, layout::kModelId, &expected);
+    if (read < 0) return read;
+
+    int size = 0;
+    int result = GuardedBdCall(scope, L"BDGetDeviceID", [&] {
+        return m_pfnGetDeviceId(kBdKindPrinter, name.c_str(), nullptr, &size);
+    });
+    if (result != kBdNeedBuffer) return result;
+    if (size <= 0) return kBdNeedBuffer;
+    std::vector<char> deviceId;
+    try {
+        deviceId.assign(static_cast<size_t>(size) + 1, '\0');
+    } catch (const std::bad_alloc&) {
+        return kQueryOutOfMemory;
+    }
+    int filled = size;
+    result = GuardedBdCall(scope, L"BDGetDeviceID", [&] {
+        return m_pfnGetDeviceId(kBdKindPrinter, name.c_str(), deviceId.data(), &filled);
+    });
+    if (result < 0) return result;
+    deviceId.back() = '\0';
+    const std::string text(deviceId.data());
+    TraceWrite(scope, L"device id = %ls\n", FromSystemCodePage(text).c_str());
+    const std::optional<std::string> model = DeviceIdModel(text);
+    const bool same = model && FromSystemCodePage(*model) == expected;
+    TraceWrite(scope, L"ModelID = %ls, %ls\n", expected.c_str(), same ? L"same" : L"different");
+    return same ? 1 : kQueryModelMismatch;
+}
+
+int CGetPrinterStatus::SelectChannel(const std::wstring& printerName) {
+    TraceScope scope(L"CGetPrinterStatus::SelectChannel");
+    std::string name;
+    if (!ToLibraryName(printerName, &name)) return kQueryOutOfMemory;
+    int size = 0;
+    int result = GuardedBdCall(scope, L"BDGetAvailableChannel", [&] {
+        return m_pfnGetAvailableChannel(kBdKindPrinter, name.c_str(), nullptr, &size);
+    });
+    if (result != kBdNeedBuffer) return result;
+    if (size <= 0) return kBdNeedBuffer;
+    std::vector<unsigned char> entries;
+    try {
+        entries.assign(static_cast<size_t>(size) + 1, 0);
+    } catch (const std::bad_alloc&) {
+        return kQueryOutOfMemory;
+    }
+    int filled = size;
+    const int count = GuardedBdCall(scope, L"BDGetAvailableChannel", [&] {
+        return m_pfnGetAvailableChannel(kBdKindPrinter, name.c_str(), entries.data(), &filled);
+    });
+    if (count <= 0) return count;
+    TraceWrite(scope, L"channels = %d\n", count);
+    const std::optional<BdChannelEntry> chosen =
+        SelectStatusChannel(entries.data(), static_cast<size_t>(size), count);
+    if (!chosen) {
+        TraceWrite(scope, L"Error : no status channel\n");
+        return kQueryNoStatusChannel;
+    }
+    m_channelId = chosen->channelId;
+    m_modeBits = chosen->modeBits;
+    TraceWrite(scope, L"channel = %#x, mode = %#x\n", static_cast<unsigned>(m_channelId),
+               static_cast<unsigned>(m_modeBits));
+    result = GuardedBdCall(scope, L"BDOpenChannel", [&] {
+        return m_pfnOpenChannel(kBdKindPrinter, name.c_str(), m_channelId);
+    });
+    TraceWrite(scope, L"BDOpenChannel = %d\n", result);
+    return result;
+}
+
+int CGetPrinterStatus::GetPrnStatus(int handle, BYTE** buffer) {
+    TraceScope scope(L"CGetPrinterStatus::GetPrnStatus");
+    int size = 0;
+    int result =
+        GuardedBdCall(scope, L"BDGetStatus", [&] { return m_pfnGetStatus(handle, nullptr, &size); });
+    if (result != kBdNeedBuffer) return result;
+    if (size <= 0) return kBdNeedBuffer;
+    auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(size) + 1));
+    if (block == nullptr) return kQueryOutOfMemory;
+    *buffer = block;
+    int filled = size;
+    result =
+        GuardedBdCall(scope, L"BDGetStatus", [&] { return m_pfnGetStatus(handle, block, &filled); });
+    TraceWrite(scope, L"BDGetStatus = %d\n", result);
+    if (result <= 0 || result > size) {
+        // Nothing usable was read: the block is not handed out, so no caller can leak it.
+        GlobalFree(block);
+        *buffer = nullptr;
+        return result <= 0 ? result : kBdNeedBuffer;
+    }
+    return result;
+}
+
+void CGetPrinterStatus::EndProc(HMODULE module, int handle) {
+    TraceScope scope(L"CGetPrinterStatus::EndProc");
+    if (handle != 0 && m_pfnCloseChannel != nullptr) {
+        GuardedBdCall(scope, L"BDCloseChannel", [&] { return m_pfnCloseChannel(handle); });
+    }
+    if (m_pfnRelease != nullptr) {
+        GuardedBdCall(scope, L"BDRelease", [&] { return m_pfnRelease(); });
+    }
+    if (module != nullptr) FreeLibrary(module);
+    ClearBinding();
+}
+
+}  // namespace zel

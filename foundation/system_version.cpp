@@ -1,0 +1,23 @@
+#include "foundation/system_version.h"
+
+#include <windows.h>
+
+namespace zel {
+
+InstallPlatform RunningPlatform() {
+    InstallPlatform platform;
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (GetVersionExW(&info)) {
+#pragma GCC diagnostic pop
+        platform.ntFamily = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+        platform.major = info.dwMajorVersion;
+        platform.minor = info.dwMinorVersion;
+    }
+    platform.build64 = sizeof(void*) == 8;
+    return platform;
+}
+
+}  // namespace zel

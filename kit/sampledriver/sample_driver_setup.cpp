@@ -1,0 +1,99 @@
+#include "kit/sampledriver/sample_driver_setup.h"
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <vector>
+
+namespace zelkit {
+namespace {
+
+bool CreateFolderTree(const std::wstring& folder) {
+    for (size_t at = folder.find(L'\\', 3); ; at = folder.find(L'\\', at + 1)) {
+        const std::wstring part = folder.substr(0, at);
+        if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            return false;
+        }
+        if (at == std::wstring::npos) return true;
+    }
+}
+
+bool PrinterExists(const std::wstring& printerName) {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, nullptr)) return false;
+    ClosePrinter(printer);
+    return true;
+}
+
+std::wstring Describe(const wchar_t* step) {
+    return std::wstring(step) + L" failed, error " + std::to_wstring(GetLastError());
+}
+
+}  // namespace
+
+std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring file(path);
+    return file.substr(0, file.rfind(L'\\') + 1);
+}
+
+std::wstring DefaultSampleSourceFolder() { return ProgramFolder() + L"kit\\"; }
+
+bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
+    std::wstring source = setup.sourceFolder.empty() ? DefaultSampleSourceFolder()
+                                                     : setup.sourceFolder;
+    if (source.back() != L'\\') source.push_back(L'\\');
+
+    // Added every time, so that a second run refreshes the driver's files.
+    {
+        std::wstring driverFile = source + L"ZJDRV.DLL";
+        std::wstring dataFile = source + L"ZJ5000.INI";
+        std::wstring dependents = source + L"ZJINST.DAT";
+        dependents.push_back(L'\0');  // a list of names ending in an empty one
+        DRIVER_INFO_3W info{};
+        info.cVersion = 3;
+        info.pName = const_cast<wchar_t*>(setup.driverName.c_str());
+        info.pDriverPath = &driverFile[0];
+        info.pDataFile = &dataFile[0];
+        info.pConfigFile = &driverFile[0];
+        info.pDependentFiles = &dependents[0];
+        if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&info),
+                                 APD_COPY_ALL_FILES | APD_COPY_FROM_DIRECTORY)) {
+            *error = Describe(L"AddPrinterDriverEx");
+            return false;
+        }
+    }
+    if (!PrinterExists(setup.printerName)) {
+        PRINTER_INFO_2W printer{};
+        printer.pPrinterName = const_cast<wchar_t*>(setup.printerName.c_str());
+        printer.pPortName = const_cast<wchar_t*>(L"FILE:");
+        printer.pDriverName = const_cast<wchar_t*>(setup.driverName.c_str());
+        printer.pPrintProcessor = const_cast<wchar_t*>(L"WinPrint");
+        printer.pDatatype = const_cast<wchar_t*>(L"RAW");
+        HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printer));
+        if (added == nullptr) {
+            *error = Describe(L"AddPrinter");
+            return false;
+        }
+        ClosePrinter(added);
+    }
+    if (!setup.installFolder.empty() && !CreateFolderTree(setup.installFolder)) {
+        *error = Describe(L"CreateDirectory");
+        return false;
+    }
+    return true;
+}
+
+bool RemoveSamplePrinter(const std::wstring& printerName) {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, &defaults)) {
+        return false;
+    }
+    const BOOL deleted = DeletePrinter(printer);
+    ClosePrinter(printer);
+    return deleted != FALSE;
+}
+
+}  // namespace zelkit

@@ -1,0 +1,191 @@
+#include "kit/simprinter/scenario.h"
+
+#include <cstdlib>
+
+namespace zelkit {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Splits off the first word of a line.
+std::string_view NextWord(std::string_view* rest) {
+    *rest = Trim(*rest);
+    size_t end = 0;
+    while (end < rest->size() && (*rest)[end] != ' ' && (*rest)[end] != '\t') ++end;
+    std::string_view word = rest->substr(0, end);
+    *rest = Trim(rest->substr(end));
+    return word;
+}
+
+std::optional<int64_t> ParseInteger(std::string_view text) {
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    const std::string copy(text);
+    char* end = nullptr;
+    const long long value = std::strtoll(copy.c_str(), &end, 0);
+    if (end == nullptr || *end != '\0') return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> ParseHex(std::string_view text) {
+    std::string bytes;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        std::string_view word = NextWord(&rest);
+        if (word.size() != 2) return std::nullopt;
+        const std::optional<int64_t> value = ParseInteger("0x" + std::string(word));
+        if (!value) return std::nullopt;
+        bytes.push_back(static_cast<char>(*value));
+    }
+    return bytes;
+}
+
+// "text ..." or "hex ..." after a keyword.
+std::optional<std::string> ParsePayload(std::string_view rest) {
+    const std::string_view form = NextWord(&rest);
+    if (form == "text") return UnescapeSimText(rest);
+    if (form == "hex") return ParseHex(rest);
+    return std::nullopt;
+}
+
+std::optional<SimFault> ParseFault(std::string_view rest) {
+    SimFault fault;
+    fault.operation = std::string(NextWord(&rest));
+    const std::string_view kind = NextWord(&rest);
+    if (fault.operation.empty()) return std::nullopt;
+    if (kind == "crash") {
+        fault.kind = SimFault::Kind::Crash;
+    } else if (kind == "throw") {
+        fault.kind = SimFault::Kind::Throw;
+    } else if (kind == "raise" || kind == "return") {
+        const std::optional<int64_t> value = ParseInteger(NextWord(&rest));
+        if (!value) return std::nullopt;
+        fault.kind = kind == "raise" ? SimFault::Kind::Raise : SimFault::Kind::Return;
+        fault.code = static_cast<uint32_t>(*value);
+        fault.value = static_cast<int32_t>(*value);
+    } else {
+        return std::nullopt;
+    }
+    return fault;
+}
+
+}  // namespace
+
+std::optional<std::string> UnescapeSimText(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (++i >= text.size()) return std::nullopt;
+        switch (text[i]) {
+            case 'r': out.push_back('\r'); break;
+            case 'n': out.push_back('\n'); break;
+            case 't': out.push_back('\t'); break;
+            case 's': out.push_back(' '); break;
+            case '\\': out.push_back('\\'); break;
+            case 'x': {
+                if (i + 2 >= text.size()) return std::nullopt;
+                const std::optional<int64_t> value =
+                    ParseInteger("0x" + std::string(text.substr(i + 1, 2)));
+                if (!value) return std::nullopt;
+                out.push_back(static_cast<char>(*value));
+                i += 2;
+                break;
+            }
+            default: return std::nullopt;
+        }
+    }
+    return out;
+}
+
+bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error) {
+    *scenario = Scenario();
+    SimPrinter* printer = nullptr;
+    int lineNumber = 0;
+    auto fail = [&](const char* what) {
+        *error = "line " + std::to_string(lineNumber) + ": " + what;
+        return false;
+    };
+    while (!text.empty()) {
+        ++lineNumber;
+        const size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.empty() || line.front() == '#') continue;
+
+        std::string_view rest = line;
+        const std::string_view keyword = NextWord(&rest);
+        if (keyword == "printer") {
+            if (rest.empty()) return fail("printer without a name");
+            scenario->printers.emplace_back();
+            printer = &scenario->printers.back();
+            printer->name = std::string(rest);
+        } else if (keyword == "fault") {
+            const std::optional<SimFault> fault = ParseFault(rest);
+            if (!fault) return fail("fault needs: operation crash|throw|raise CODE|return N");
+            (printer ? printer->faults : scenario->faults).push_back(*fault);
+        } else if (printer == nullptr) {
+            return fail("this line belongs to a printer: start one with 'printer NAME'");
+        } else if (keyword == "port") {
+            printer->port = std::string(rest);
+        } else if (keyword == "deviceid") {
+            printer->deviceId = std::string(rest);
+        } else if (keyword == "channel") {
+            const std::optional<int64_t> id = ParseInteger(NextWord(&rest));
+            if (NextWord(&rest) != "mode") return fail("channel needs: ID mode BITS");
+            const std::optional<int64_t> mode = ParseInteger(NextWord(&rest));
+            if (!id || !mode) return fail("channel needs: ID mode BITS");
+            printer->channels.push_back(
+                {static_cast<uint32_t>(*id), static_cast<uint16_t>(*mode)});
+        } else if (keyword == "status") {
+            const std::optional<int64_t> at = ParseInteger(NextWord(&rest));
+            const std::optional<std::string> bytes = ParsePayload(rest);
+            if (!at || *at < 0 || !bytes) return fail("status needs: MS text|hex REPLY");
+            if (!printer->statuses.empty() && printer->statuses.back().atMs > *at) {
+                return fail("statuses must be in time order");
+            }
+            printer->statuses.push_back({static_cast<uint32_t>(*at), *bytes});
+        } else if (keyword == "reply") {
+            const std::optional<std::string> prefix = UnescapeSimText(NextWord(&rest));
+            const std::optional<std::string> bytes = ParsePayload(rest);
+            if (!prefix || prefix->empty() || !bytes) {
+                return fail("reply needs: COMMAND text|hex REPLY");
+            }
+            printer->replies.push_back({*prefix, *bytes});
+        } else {
+            return fail("unknown keyword");
+        }
+    }
+    return true;
+}
+
+const SimStatus* StatusAt(const SimPrinter& printer, uint32_t elapsedMs) {
+    const SimStatus* current = nullptr;
+    for (const SimStatus& status : printer.statuses) {
+        if (status.atMs > elapsedMs) break;
+        current = &status;
+    }
+    return current;
+}
+
+const SimFault* FindFault(const Scenario& scenario, const SimPrinter* printer,
+                          std::string_view operation) {
+    if (printer != nullptr) {
+        for (const SimFault& fault : printer->faults) {
+            if (fault.operation == operation) return &fault;
+        }
+    }
+    for (const SimFault& fault : scenario.faults) {
+        if (fault.operation == operation) return &fault;
+    }
+    return nullptr;
+}
+
+}  // namespace zelkit

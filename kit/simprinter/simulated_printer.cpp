@@ -1,0 +1,345 @@
+// Stand-in for the maker's bidirectional library: a simulated printer that answers from a
+// scenario file. The file is named by the environment variable ZEL_SIM_SCENARIO, or is
+// "simprinter.scn" beside this library; it is read at BDInitialize.
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "kit/simprinter/scenario.h"
+
+namespace {
+
+using zelkit::Scenario;
+using zelkit::SimFault;
+using zelkit::SimPrinter;
+
+constexpr int kNeedBuffer = -4;
+constexpr int kNotFound = -2;
+constexpr int kNotInitialised = -3;
+constexpr int kTimeout = -10;
+
+struct OpenChannel {
+    size_t printer;
+    uint32_t id;
+    uint16_t mode;
+    std::deque<std::string> pendingReplies;
+    bool cancelled = false;
+};
+
+struct SimState {
+    std::mutex lock;
+    std::condition_variable replyArrived;
+    bool initialised = false;
+    int initialiseCount = 0;
+    Scenario scenario;
+    DWORD startTick = 0;
+    int nextHandle = 1;
+    std::map<int, OpenChannel> channels;
+};
+
+SimState& State() {
+    static SimState state;
+    return state;
+}
+
+HMODULE ThisModule() {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+    return module;
+}
+
+std::wstring ScenarioPath() {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"ZEL_SIM_SCENARIO", path, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) return path;
+    if (GetModuleFileNameW(ThisModule(), path, MAX_PATH) == 0) return std::wstring();
+    std::wstring file(path);
+    return file.substr(0, file.rfind(L'\\') + 1) + L"simprinter.scn";
+}
+
+bool ReadFileBytes(const std::wstring& path, std::string* bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char chunk[4096];
+    DWORD read = 0;
+    bytes->clear();
+    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0) bytes->append(chunk, read);
+    CloseHandle(file);
+    return true;
+}
+
+bool NameMatches(const std::string& a, const char* b) {
+    return b != nullptr && lstrcmpiA(a.c_str(), b) == 0;
+}
+
+const SimPrinter* FindPrinter(const Scenario& scenario, int kind, const char* name,
+                              size_t* index = nullptr) {
+    for (size_t i = 0; i < scenario.printers.size(); ++i) {
+        const SimPrinter& printer = scenario.printers[i];
+        if (kind == 1 ? NameMatches(printer.name, name) : NameMatches(printer.port, name)) {
+            if (index != nullptr) *index = i;
+            return &printer;
+        }
+    }
+    return nullptr;
+}
+
+volatile uintptr_t g_unmappedAddress = 0x10;
+
+// Carries out a fault the scenario asks for; outside every lock, as a real library would fault
+// wherever it happens to be.
+int Fail(const SimFault& fault) {
+    switch (fault.kind) {
+        case SimFault::Kind::Crash:
+            *reinterpret_cast<volatile int*>(g_unmappedAddress) = 1;
+            return -1;
+        case SimFault::Kind::Throw:
+            throw std::runtime_error("simulated printer fault");
+        case SimFault::Kind::Raise:
+            RaiseException(fault.code, 0, 0, nullptr);
+            return -1;
+        case SimFault::Kind::Return:
+            break;
+    }
+    return fault.value;
+}
+
+// The scenario's fault for an operation on a printer, copied out under the lock.
+bool FaultFor(const char* operation, const SimPrinter* printer, SimFault* fault) {
+    const SimFault* found = zelkit::FindFault(State().scenario, printer, operation);
+    if (found == nullptr) return false;
+    *fault = *found;
+    return true;
+}
+
+// Copies data out by the size protocol: -4 and the size without a buffer or with one too small.
+int CopyOut(const std::string& data, void* buffer, int* size) {
+    if (size == nullptr) return -1;
+    if (buffer == nullptr || *size < static_cast<int>(data.size())) {
+        *size = static_cast<int>(data.size());
+        return kNeedBuffer;
+    }
+    std::memcpy(buffer, data.data(), data.size());
+    *size = static_cast<int>(data.size());
+    return static_cast<int>(data.size());
+}
+
+}  // namespace
+
+extern "C" {
+
+int WINAPI BDInitialize() {
+    SimState& state = State();
+    SimFault fault;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (state.initialised) {
+            ++state.initialiseCount;
+            return 0;
+        }
+        std::string text;
+        std::string error;
+        if (!ReadFileBytes(ScenarioPath(), &text) ||
+            !zelkit::ParseScenario(text, &state.scenario, &error)) {
+            if (!error.empty()) OutputDebugStringA(("simprinter: " + error + "\n").c_str());
+            return -1;
+        }
+        if (!FaultFor("BDInitialize", nullptr, &fault)) {
+            state.initialised = true;
+            state.initialiseCount = 1;
+            state.startTick = GetTickCount();
+            return 0;
+        }
+    }
+    return Fail(fault);
+}
+
+int WINAPI BDRelease() {
+    SimState& state = State();
+    SimFault fault;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (!FaultFor("BDRelease", nullptr, &fault)) {
+            if (state.initialised && --state.initialiseCount == 0) {
+                state.initialised = false;
+                state.channels.clear();
+                state.replyArrived.notify_all();
+            }
+            return 0;
+        }
+    }
+    return Fail(fault);
+}
+
+int WINAPI BDGetAvailableChannel(int kind, const char* name, void* entries, int* size) {
+    SimState& state = State();
+    SimFault fault;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (!state.initialised) return kNotInitialised;
+        const SimPrinter* printer = FindPrinter(state.scenario, kind, name);
+        if (printer == nullptr) return kNotFound;
+        if (!FaultFor("BDGetAvailableChannel", printer, &fault)) {
+            std::string list;
+            for (const zelkit::SimChannel& channel : printer->channels) {
+                const uint16_t reserved = 0;
+                list.append(reinterpret_cast<const char*>(&channel.id), 4);
+                list.append(reinterpret_cast<const char*>(&channel.mode), 2);
+                list.append(reinterpret_cast<const char*>(&reserved), 2);
+            }
+            if (list.empty()) return 0;
+            const int copied = CopyOut(list, entries, size);
+            return copied > 0 ? static_cast<int>(printer->channels.size()) : copied;
+        }
+    }
+    return Fail(fault);
+}
+
+int WINAPI BDOpenChannel(int kind, const char* name, DWORD channelId) {
+    SimState& state = State();
+    SimFault fault;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (!state.initialised) return kNotInitialised;
+        size_t index = 0;
+        const SimPrinter* printer = FindPrinter(state.scenario, kind, name, &index);
+        if (printer == nullptr) return kNotFound;
+        if (!FaultFor("BDOpenChannel", printer, &fault)) {
+            for (const zelkit::SimChannel& channel : printer->channels) {
+                if (channel.id != channelId) continue;
+                const int handle = state.nextHandle++;
+                state.channels[handle] = OpenChannel{index, channel.id, channel.mode, {}, false};
+                return handle;
+            }
+            return kNotFound;
+        }
+    }
+    return Fail(fault);
+}
+
+int WINAPI BDCloseChannel(int handle) {
+    SimState& state = State();
+    SimFault fault;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        auto channel = state.channels.find(handle);
+        if (channel == state.channels.end()) return kNotFound;
+        if (!FaultFor("BDCloseChannel", &state.scenario.printers[channel->second.printer], &fault)) {
+            state.channels.erase(channel);
+            state.replyArrived.notify_all();
+            return 0;
+        }
+    }
+    return Fail(fault);
+}
+
+int WINAPI BDGetStatus(int handle, void* buffer, int* size) {
+    SimState& state = State();
+    SimFault fault;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        auto channel = state.channels.find(handle);
+        if (channel == state.channels.end()) return kNotFound;
+        const SimPrinter& printer = state.scenario.printers[channel->second.printer];
+        if (!FaultFor("BDGetStatus", &printer, &fault)) {
+            if ((channel->second.mode & 0x4) == 0) return -1;
+            const zelkit::SimStatus* status =
+                zelkit::StatusAt(printer, GetTickCount() - state.startTick);
+            if (status == nullptr || status->bytes.empty()) return 0;
+            return CopyOut(status->bytes, buffer, size);
+        }
+    }
+    return Fail(fault);
+}
+
+int WINAPI BDGetDeviceID(int kind, const char* name, char* buffer, int* size) {
+    SimState& state = State();
+    SimFault fault;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (!state.initialised) return kNotInitialised;
+        const SimPrinter* printer = FindPrinter(state.scenario, kind, name);
+        if (printer == nullptr) return kNotFound;
+        if (!FaultFor("BDGetDeviceID", printer, &fault)) {
+            const int copied = CopyOut(printer->deviceId, buffer, size);
+            return copied >= 0 ? 0 : copied;
+        }
+    }
+    return Fail(fault);
+}
+
+int WINAPI BDSend(int handle, const void* bytes, int count) {
+    SimState& state = State();
+    SimFault fault;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        auto channel = state.channels.find(handle);
+        if (channel == state.channels.end()) return kNotFound;
+        const SimPrinter& printer = state.scenario.printers[channel->second.printer];
+        if (!FaultFor("BDSend", &printer, &fault)) {
+            if (bytes == nullptr || count < 0) return -1;
+            const std::string sent(static_cast<const char*>(bytes), static_cast<size_t>(count));
+            for (const zelkit::SimReply& reply : printer.replies) {
+                if (sent.compare(0, reply.commandPrefix.size(), reply.commandPrefix) == 0) {
+                    channel->second.pendingReplies.push_back(reply.bytes);
+                    state.replyArrived.notify_all();
+                    break;
+                }
+            }
+            return count;
+        }
+    }
+    return Fail(fault);
+}
+
+int WINAPI BDReceive(int handle, void* buffer, int* size, int waitMs) {
+    SimState& state = State();
+    SimFault fault;
+    {
+        std::unique_lock<std::mutex> guard(state.lock);
+        auto channel = state.channels.find(handle);
+        if (channel == state.channels.end()) return kNotFound;
+        if (!FaultFor("BDReceive", &state.scenario.printers[channel->second.printer], &fault)) {
+            channel->second.cancelled = false;
+            const bool arrived = state.replyArrived.wait_for(
+                guard, std::chrono::milliseconds(waitMs < 0 ? 0 : waitMs), [&] {
+                    auto open = state.channels.find(handle);
+                    return open == state.channels.end() || open->second.cancelled ||
+                           !open->second.pendingReplies.empty();
+                });
+            channel = state.channels.find(handle);
+            if (!arrived || channel == state.channels.end() || channel->second.cancelled ||
+                channel->second.pendingReplies.empty()) {
+                return kTimeout;
+            }
+            const int copied = CopyOut(channel->second.pendingReplies.front(), buffer, size);
+            if (copied >= 0) channel->second.pendingReplies.pop_front();
+            return copied;
+        }
+    }
+    return Fail(fault);
+}
+
+int WINAPI BDReceiveCancel(int handle) {
+    SimState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    auto channel = state.channels.find(handle);
+    if (channel == state.channels.end()) return kNotFound;
+    channel->second.cancelled = true;
+    state.replyArrived.notify_all();
+    return 0;
+}
+
+int WINAPI BDSetOption(int, int, void*, int) { return 0; }
+int WINAPI BDGetOption(int, int, void*, int*) { return 0; }
+
+}  // extern "C"
