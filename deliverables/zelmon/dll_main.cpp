@@ -1,7 +1,10 @@
 // Entry point of the monitor library. Everything it does lies in the subsystems' libraries.
 #include <windows.h>
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+#include "foundation/runtime_unload.h"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) zel::ReleaseRuntimeOnUnload();
     return TRUE;
 }

@@ -3,11 +3,9 @@
 // "simprinter.scn" beside this library; it is read at BDInitialize.
 #include <windows.h>
 
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -32,9 +30,29 @@ struct OpenChannel {
     bool cancelled = false;
 };
 
+// Windows' own lock and condition variable: a library that is loaded and unloaded for every
+// query must not take a thread-local slot of the C++ runtime's thread layer each time.
+class SimLock {
+public:
+    SimLock() { InitializeCriticalSection(&m_section); }
+    ~SimLock() { DeleteCriticalSection(&m_section); }
+    void lock() { EnterCriticalSection(&m_section); }
+    void unlock() { LeaveCriticalSection(&m_section); }
+    CRITICAL_SECTION* native() { return &m_section; }
+
+private:
+    CRITICAL_SECTION m_section;
+};
+
+struct SimGuard {
+    explicit SimGuard(SimLock& lock) : m_lock(lock) { m_lock.lock(); }
+    ~SimGuard() { m_lock.unlock(); }
+    SimLock& m_lock;
+};
+
 struct SimState {
-    std::mutex lock;
-    std::condition_variable replyArrived;
+    SimLock lock;
+    CONDITION_VARIABLE replyArrived = CONDITION_VARIABLE_INIT;
     bool initialised = false;
     int initialiseCount = 0;
     Scenario scenario;
@@ -43,10 +61,12 @@ struct SimState {
     std::map<int, OpenChannel> channels;
 };
 
-SimState& State() {
-    static SimState state;
-    return state;
-}
+// A plain global rather than a function-local static: the guarded initialisation of the latter
+// takes a thread-local slot of the C++ runtime's thread layer that is never given back, once per
+// load of this library.
+SimState g_state;
+
+SimState& State() { return g_state; }
 
 HMODULE ThisModule() {
     HMODULE module = nullptr;
@@ -135,13 +155,24 @@ int CopyOut(const std::string& data, void* buffer, int* size) {
 
 }  // namespace
 
+namespace __gnu_cxx {
+void __freeres();  // the C++ runtime's own release of its emergency exception pool
+}
+
 extern "C" {
+
+// Loaded and freed for every one-shot query: give the C++ runtime's exception pool back when
+// freed, or every load would lose it.
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
+    return TRUE;
+}
 
 int WINAPI BDInitialize() {
     SimState& state = State();
     SimFault fault;
     {
-        std::lock_guard<std::mutex> guard(state.lock);
+        SimGuard guard(state.lock);
         if (state.initialised) {
             ++state.initialiseCount;
             return 0;
@@ -167,12 +198,12 @@ int WINAPI BDRelease() {
     SimState& state = State();
     SimFault fault;
     {
-        std::lock_guard<std::mutex> guard(state.lock);
+        SimGuard guard(state.lock);
         if (!FaultFor("BDRelease", nullptr, &fault)) {
             if (state.initialised && --state.initialiseCount == 0) {
                 state.initialised = false;
                 state.channels.clear();
-                state.replyArrived.notify_all();
+                WakeAllConditionVariable(&state.replyArrived);
             }
             return 0;
         }
@@ -184,7 +215,7 @@ int WINAPI BDGetAvailableChannel(int kind, const char* name, void* entries, int*
     SimState& state = State();
     SimFault fault;
     {
-        std::lock_guard<std::mutex> guard(state.lock);
+        SimGuard guard(state.lock);
         if (!state.initialised) return kNotInitialised;
         const SimPrinter* printer = FindPrinter(state.scenario, kind, name);
         if (printer == nullptr) return kNotFound;
@@ -208,7 +239,7 @@ int WINAPI BDOpenChannel(int kind, const char* name, DWORD channelId) {
     SimState& state = State();
     SimFault fault;
     {
-        std::lock_guard<std::mutex> guard(state.lock);
+        SimGuard guard(state.lock);
         if (!state.initialised) return kNotInitialised;
         size_t index = 0;
         const SimPrinter* printer = FindPrinter(state.scenario, kind, name, &index);
@@ -230,12 +261,12 @@ int WINAPI BDCloseChannel(int handle) {
     SimState& state = State();
     SimFault fault;
     {
-        std::lock_guard<std::mutex> guard(state.lock);
+        SimGuard guard(state.lock);
         auto channel = state.channels.find(handle);
         if (channel == state.channels.end()) return kNotFound;
         if (!FaultFor("BDCloseChannel", &state.scenario.printers[channel->second.printer], &fault)) {
             state.channels.erase(channel);
-            state.replyArrived.notify_all();
+            WakeAllConditionVariable(&state.replyArrived);
             return 0;
         }
     }
@@ -246,7 +277,7 @@ int WINAPI BDGetStatus(int handle, void* buffer, int* size) {
     SimState& state = State();
     SimFault fault;
     {
-        std::lock_guard<std::mutex> guard(state.lock);
+        SimGuard guard(state.lock);
         auto channel = state.channels.find(handle);
         if (channel == state.channels.end()) return kNotFound;
         const SimPrinter& printer = state.scenario.printers[channel->second.printer];
@@ -265,7 +296,7 @@ int WINAPI BDGetDeviceID(int kind, const char* name, char* buffer, int* size) {
     SimState& state = State();
     SimFault fault;
     {
-        std::lock_guard<std::mutex> guard(state.lock);
+        SimGuard guard(state.lock);
         if (!state.initialised) return kNotInitialised;
         const SimPrinter* printer = FindPrinter(state.scenario, kind, name);
         if (printer == nullptr) return kNotFound;
@@ -281,7 +312,7 @@ int WINAPI BDSend(int handle, const void* bytes, int count) {
     SimState& state = State();
     SimFault fault;
     {
-        std::lock_guard<std::mutex> guard(state.lock);
+        SimGuard guard(state.lock);
         auto channel = state.channels.find(handle);
         if (channel == state.channels.end()) return kNotFound;
         const SimPrinter& printer = state.scenario.printers[channel->second.printer];
@@ -291,7 +322,7 @@ int WINAPI BDSend(int handle, const void* bytes, int count) {
             for (const zelkit::SimReply& reply : printer.replies) {
                 if (sent.compare(0, reply.commandPrefix.size(), reply.commandPrefix) == 0) {
                     channel->second.pendingReplies.push_back(reply.bytes);
-                    state.replyArrived.notify_all();
+                    WakeAllConditionVariable(&state.replyArrived);
                     break;
                 }
             }
@@ -305,21 +336,28 @@ int WINAPI BDReceive(int handle, void* buffer, int* size, int waitMs) {
     SimState& state = State();
     SimFault fault;
     {
-        std::unique_lock<std::mutex> guard(state.lock);
+        SimGuard guard(state.lock);
         auto channel = state.channels.find(handle);
         if (channel == state.channels.end()) return kNotFound;
         if (!FaultFor("BDReceive", &state.scenario.printers[channel->second.printer], &fault)) {
             channel->second.cancelled = false;
-            const bool arrived = state.replyArrived.wait_for(
-                guard, std::chrono::milliseconds(waitMs < 0 ? 0 : waitMs), [&] {
-                    auto open = state.channels.find(handle);
-                    return open == state.channels.end() || open->second.cancelled ||
-                           !open->second.pendingReplies.empty();
-                });
-            channel = state.channels.find(handle);
-            if (!arrived || channel == state.channels.end() || channel->second.cancelled ||
-                channel->second.pendingReplies.empty()) {
-                return kTimeout;
+            const DWORD start = GetTickCount();
+            const DWORD wait = waitMs < 0 ? 0 : static_cast<DWORD>(waitMs);
+            for (;;) {
+                channel = state.channels.find(handle);
+                if (channel == state.channels.end() || channel->second.cancelled) return kTimeout;
+                if (!channel->second.pendingReplies.empty()) break;
+                const DWORD waited = GetTickCount() - start;
+                if (waited >= wait ||
+                    !SleepConditionVariableCS(&state.replyArrived, state.lock.native(),
+                                              wait - waited)) {
+                    channel = state.channels.find(handle);
+                    if (channel == state.channels.end() ||
+                        channel->second.pendingReplies.empty()) {
+                        return kTimeout;
+                    }
+                    break;
+                }
             }
             const int copied = CopyOut(channel->second.pendingReplies.front(), buffer, size);
             if (copied >= 0) channel->second.pendingReplies.pop_front();
@@ -331,11 +369,11 @@ int WINAPI BDReceive(int handle, void* buffer, int* size, int waitMs) {
 
 int WINAPI BDReceiveCancel(int handle) {
     SimState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
+    SimGuard guard(state.lock);
     auto channel = state.channels.find(handle);
     if (channel == state.channels.end()) return kNotFound;
     channel->second.cancelled = true;
-    state.replyArrived.notify_all();
+    WakeAllConditionVariable(&state.replyArrived);
     return 0;
 }
 

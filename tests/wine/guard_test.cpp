@@ -1,0 +1,92 @@
+// The guard around calls into outside libraries: faults of every kind come back as results.
+#include "foundation/guard.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace zel {
+namespace {
+
+volatile uintptr_t g_unmapped = 0x20;
+volatile int g_depthReached = 0;
+
+__attribute__((noinline)) long WriteThroughUnmappedPointer() {
+    *reinterpret_cast<volatile int*>(g_unmapped) = 1;
+    return 5;
+}
+
+__attribute__((noinline)) long DeepFault(int depth) {
+    g_depthReached = depth;
+    if (depth == 0) return WriteThroughUnmappedPointer();
+    return DeepFault(depth - 1) + 1;
+}
+
+TEST(Guard, PassesTheResultOfACallThatDoesNotFault) {
+    auto call = [] { return 1234L; };
+    const GuardOutcome outcome = RunGuarded(call);
+    EXPECT_FALSE(outcome.faulted);
+    EXPECT_EQ(outcome.value, 1234);
+    auto negative = [] { return -99L; };
+    EXPECT_FALSE(RunGuarded(negative).faulted);
+}
+
+TEST(Guard, CatchesAnAccessViolationSeveralFramesDeep) {
+    auto call = [] { return DeepFault(3); };
+    const GuardOutcome outcome = RunGuarded(call);
+    EXPECT_TRUE(outcome.faulted);
+    EXPECT_EQ(outcome.faultCode, static_cast<uint32_t>(EXCEPTION_ACCESS_VIOLATION));
+    EXPECT_EQ(g_depthReached, 0);
+}
+
+TEST(Guard, CatchesStructuredAndCppExceptions) {
+    auto raise = [] {
+        RaiseException(0xE06D7363, 0, 0, nullptr);  // a C++ exception of another compiler
+        return 0L;
+    };
+    GuardOutcome outcome = RunGuarded(raise);
+    EXPECT_TRUE(outcome.faulted);
+    EXPECT_EQ(outcome.faultCode, 0xE06D7363u);
+
+    auto divide = [] {
+        RaiseException(EXCEPTION_INT_DIVIDE_BY_ZERO, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+        return 0L;
+    };
+    EXPECT_EQ(RunGuarded(divide).faultCode, static_cast<uint32_t>(EXCEPTION_INT_DIVIDE_BY_ZERO));
+
+    auto cpp = []() -> long { throw std::runtime_error("inside the library"); };
+    outcome = RunGuarded(cpp);
+    EXPECT_TRUE(outcome.faulted);
+    EXPECT_EQ(outcome.faultCode, kCppExceptionFault);
+}
+
+TEST(Guard, LeavesExceptionsHandledInsideTheCallAlone) {
+    auto handledInside = [] {
+        try {
+            throw std::runtime_error("handled by the library itself");
+        } catch (const std::exception&) {
+            return 7L;
+        }
+    };
+    const GuardOutcome outcome = RunGuarded(handledInside);
+    EXPECT_FALSE(outcome.faulted);
+    EXPECT_EQ(outcome.value, 7);
+}
+
+TEST(Guard, NestsAndWorksAgainAfterAFault) {
+    auto inner = [] { return DeepFault(0); };
+    auto outer = [&] {
+        const GuardOutcome innerOutcome = RunGuarded(inner);
+        return innerOutcome.faulted ? 42L : 0L;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const GuardOutcome outcome = RunGuarded(outer);
+        EXPECT_FALSE(outcome.faulted);
+        EXPECT_EQ(outcome.value, 42);
+    }
+}
+
+}  // namespace
+}  // namespace zel

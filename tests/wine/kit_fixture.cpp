@@ -1,0 +1,104 @@
+#include "tests/wine/kit_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "foundation/install_data.h"
+#include "kit/sampledriver/sample_driver_setup.h"
+
+namespace zeltest {
+
+const char kSampleReply[] = "@BDC ST\r\nST:04;ER:NO;IQ:75,40,60,20;\r\n";
+
+void EnsureSampleDriver() {
+    static bool installed = false;
+    if (installed) return;
+    std::wstring error;
+    ASSERT_TRUE(zelkit::InstallSampleDriver(zelkit::SampleDriverSetup{}, &error)) << error.c_str();
+    installed = true;
+}
+
+std::wstring InstalledDriverFolder() {
+    EnsureSampleDriver();
+    const auto files = zel::LocateDriverFilesForDriver(zelkit::kSampleDriverName);
+    return files ? files->driverFolder : std::wstring();
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& content) {
+    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::wstring TempFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    return folder;
+}
+
+ScopedFileContent::ScopedFileContent(std::wstring path, const std::string& content)
+    : m_path(std::move(path)) {
+    if (GetFileAttributesW(m_path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        m_previous = ReadFileBytes(m_path);
+    }
+    WriteFileBytes(m_path, content);
+}
+
+ScopedFileContent::~ScopedFileContent() {
+    if (m_previous) {
+        WriteFileBytes(m_path, *m_previous);
+    } else {
+        DeleteFileW(m_path.c_str());
+    }
+}
+
+std::string SampleInstallData(const std::map<std::string, std::optional<std::string>>& changes) {
+    std::map<std::string, std::optional<std::string>> values = {
+        {"InstallPath", "\"C:\\Program Files\\KAVRO\\ZEL3\\ZJ5000\""},
+        {"ModelID", "\"ZJ5000\""},
+        {"BDAPI32", "\"BDAPI.DLL\""},
+        {"BDAPI_VERSION", "0"},
+    };
+    for (const auto& change : changes) values[change.first] = change.second;
+    std::string text =
+        "; Install data of the sample driver\r\n[Install]\r\n"
+        "REGPATH=DRV,\"HKEY_LOCAL_MACHINE\\Software\\KAVRO\\ZEL3\\Driver\\KAVRO ZJ5000 series\"\r\n";
+    for (const auto& value : values) {
+        if (value.second) text += "REGENTER=DRV,\"" + value.first + "\"," + *value.second + "\r\n";
+    }
+    return text;
+}
+
+ScopedInstallData::ScopedInstallData(std::initializer_list<InstallDataChange> changes)
+    : ScopedFileContent(InstalledDriverFolder() + L"\\ZJINST.DAT",
+                        SampleInstallData(std::map<std::string, std::optional<std::string>>(
+                            changes.begin(), changes.end()))) {}
+
+ScopedScenario::ScopedScenario(const std::string& text) {
+    m_path = TempFolder() + L"zeltest-" + std::to_wstring(GetCurrentProcessId()) + L".scn";
+    WriteFileBytes(m_path, text);
+    SetEnvironmentVariableW(L"ZEL_SIM_SCENARIO", m_path.c_str());
+}
+
+ScopedScenario::~ScopedScenario() {
+    SetEnvironmentVariableW(L"ZEL_SIM_SCENARIO", nullptr);
+    DeleteFileW(m_path.c_str());
+}
+
+std::string SampleScenario(const std::string& deviceId, const std::string& channels,
+                           const std::string& extraLines) {
+    return "printer KAVRO ZJ5000 series\n"
+           "port FILE:\n"
+           "deviceid " + deviceId + "\n" + channels +
+           "status 0 text @BDC ST\\r\\nST:04;ER:NO;IQ:75,40,60,20;\\r\\n\n" + extraLines;
+}
+
+}  // namespace zeltest
