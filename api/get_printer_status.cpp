@@ -88,7 +88,8 @@ int CGetPrinterStatus::ProcMain(const wchar_t* printerName, BYTE** buffer) {
     result = GetPrnStatus(handle, buffer);
     EndProc(module, handle);
     if (result > 0) {
-        const std::string reply(reinterpret_cast<const char*>(*buffer), static_cast<size_t>(result));
+        const std::string reply(reinterpret_cast<const char*>(*buffer),
+                                static_cast<size_t>(result));
         TraceWrite(scope, L"status = %ls\n", FromSystemCodePage(reply.c_str()).c_str());
         TraceDump(scope, *buffer, result, L"Binary_Data:");
     }
@@ -264,16 +265,16 @@ int CGetPrinterStatus::SelectChannel(const std::wstring& printerName) {
 int CGetPrinterStatus::GetPrnStatus(int handle, BYTE** buffer) {
     TraceScope scope(L"CGetPrinterStatus::GetPrnStatus");
     int size = 0;
-    int result =
-        GuardedBdCall(scope, L"BDGetStatus", [&] { return m_pfnGetStatus(handle, nullptr, &size); });
+    int result = GuardedBdCall(scope, L"BDGetStatus",
+                               [&] { return m_pfnGetStatus(handle, nullptr, &size); });
     if (result != kBdNeedBuffer) return result;
     if (size <= 0) return kBdNeedBuffer;
     auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(size) + 1));
     if (block == nullptr) return kQueryOutOfMemory;
     *buffer = block;
     int filled = size;
-    result =
-        GuardedBdCall(scope, L"BDGetStatus", [&] { return m_pfnGetStatus(handle, block, &filled); });
+    result = GuardedBdCall(scope, L"BDGetStatus",
+                           [&] { return m_pfnGetStatus(handle, block, &filled); });
     TraceWrite(scope, L"BDGetStatus = %d\n", result);
     if (result <= 0 || result > size) {
         // Nothing usable was read: the block is not handed out, so no caller can leak it.

@@ -26,7 +26,7 @@ enum StatusQueryResult : int {
 };
 
 class CGetPrinterStatus {
-public:
+  public:
     // Runs the whole query; on success *buffer is a zero-filled global block of the reply size
     // plus one byte, freed with PrReleasePrinterStatus.
     int ProcMain(const wchar_t* printerName, BYTE** buffer);
@@ -47,7 +47,7 @@ public:
     DWORD ChannelId() const { return m_channelId; }
     WORD ModeBits() const { return m_modeBits; }
 
-private:
+  private:
     void ClearBinding();
 
     BdInitializeFn m_pfnInitialize = nullptr;

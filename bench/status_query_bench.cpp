@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
     const std::wstring scenario = std::wstring(folder) + L"zel-bench.scn";
-    HANDLE file = CreateFileW(scenario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(scenario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(file, kScenario, sizeof(kScenario) - 1, &written, nullptr);
     CloseHandle(file);

@@ -10,10 +10,10 @@ constexpr int kBdKindPort = 0;
 constexpr int kBdKindPrinter = 1;
 
 // Results the callers tell apart.
-constexpr int kBdNeedBuffer = -4;  // asked without a buffer: the size is in the size argument
-constexpr int kBdTimeout = -10;    // nothing arrived within the wait
-constexpr int kBdStatusBusy = -17; // BDGetStatus failure reported apart
-constexpr int kBdFault = -99;      // a fault inside the library
+constexpr int kBdNeedBuffer = -4;   // asked without a buffer: the size is in the size argument
+constexpr int kBdTimeout = -10;     // nothing arrived within the wait
+constexpr int kBdStatusBusy = -17;  // BDGetStatus failure reported apart
+constexpr int kBdFault = -99;       // a fault inside the library
 
 extern "C" {
 using BdInitializeFn = int(WINAPI*)();

@@ -5,8 +5,7 @@
 #include <exception>
 
 // The assembly frames (guard_x64.S, guard_x86.S).
-extern "C" long zel_guard_invoke(zel::GuardedFunction function, void* context,
-                                 uint32_t* faultCode);
+extern "C" long zel_guard_invoke(zel::GuardedFunction function, void* context, uint32_t* faultCode);
 extern "C" char zel_guard_resume[];
 
 namespace {
@@ -61,8 +60,8 @@ struct GuardRegistration {  // laid out on the stack by zel_guard_invoke
 extern "C" void zel_guard_unwind_to(void* targetFrame, EXCEPTION_RECORD* record);
 
 extern "C" EXCEPTION_DISPOSITION __cdecl zel_guard_handler(EXCEPTION_RECORD* record,
-                                                           void* establisherFrame,
-                                                           CONTEXT* context, void*) {
+                                                           void* establisherFrame, CONTEXT* context,
+                                                           void*) {
     if (record->ExceptionFlags & kUnwindFlags) return ExceptionContinueSearch;
     auto* registration = static_cast<GuardRegistration*>(establisherFrame);
     *registration->faultCode = record->ExceptionCode != 0 ? record->ExceptionCode : 1u;

@@ -25,7 +25,9 @@ GuardOutcome RunGuarded(GuardedFunction function, void* context);
 template <class Callable>
 GuardOutcome RunGuarded(Callable& callable) {
     return RunGuarded(
-        [](void* context) -> long { return static_cast<long>((*static_cast<Callable*>(context))()); },
+        [](void* context) -> long {
+            return static_cast<long>((*static_cast<Callable*>(context))());
+        },
         &callable);
 }
 

@@ -38,8 +38,8 @@ std::optional<DriverFiles> CompleteDriverFiles(const wchar_t* driverPath, const 
         if (wchar_t* comma = wcschr(name, L',')) *comma = L'\0';
     }
     if (name[0] == L'\0') return std::nullopt;
-    files.installDataFile = files.driverFolder.empty() ? std::wstring(name)
-                                                       : files.driverFolder + L"\\" + name;
+    files.installDataFile =
+        files.driverFolder.empty() ? std::wstring(name) : files.driverFolder + L"\\" + name;
     return files;
 }
 

@@ -25,7 +25,7 @@ std::optional<DriverFiles> LocateDriverFilesForDriver(const std::wstring& driver
 std::wstring GetPrinterDriverName(const std::wstring& printerName);
 
 class cDatReader {
-public:
+  public:
     bool LoadForPrinter(const std::wstring& printerName);
     bool LoadForDriver(const std::wstring& driverName);
 
@@ -34,7 +34,7 @@ public:
     std::optional<int32_t> GetDword(const std::wstring& keyPath,
                                     const std::wstring& valueName) const;
 
-private:
+  private:
     bool Load(const std::optional<DriverFiles>& files);
 
     InstallDataTables m_tables;

@@ -257,7 +257,7 @@ bool InstallDataTables::Load(std::string_view fileBytes, const InstallEnvironmen
 }
 
 std::optional<InstallValueEntry> InstallDataTables::FindEntry(std::string_view keyPath,
-                                                             std::string_view valueName) const {
+                                                              std::string_view valueName) const {
     std::string id;
     bool found = false;
     {

@@ -44,7 +44,7 @@ struct InstallValueEntry {
 // The parsed content of one install data file: a path table and a value table, each in file
 // order and each guarded by its own lock.
 class InstallDataTables {
-public:
+  public:
     // Parses the whole file. False when the load fails; both tables are then empty.
     bool Load(std::string_view fileBytes, const InstallEnvironment& environment);
     void Clear();
@@ -57,7 +57,7 @@ public:
     std::vector<InstallPathEntry> Paths() const;
     std::vector<InstallValueEntry> Values() const;
 
-private:
+  private:
     std::optional<InstallValueEntry> FindEntry(std::string_view keyPath,
                                                std::string_view valueName) const;
     void AppendValue(InstallValueEntry entry);

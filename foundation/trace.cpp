@@ -22,8 +22,8 @@ bool ReadTraceSwitch() {
     DWORD value = 0;
     DWORD size = sizeof(value);
     DWORD type = 0;
-    const LONG status =
-        RegQueryValueExW(key, layout::kTraceSwitchValue, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    const LONG status = RegQueryValueExW(key, layout::kTraceSwitchValue, nullptr, &type,
+                                         reinterpret_cast<BYTE*>(&value), &size);
     RegCloseKey(key);
     return status == ERROR_SUCCESS && type == REG_DWORD && value != 0;
 }
@@ -64,8 +64,8 @@ void ReloadTraceSwitch() { g_traceOn = ReadTraceSwitch(); }
 
 std::wstring TraceLogPath() {
     wchar_t folder[MAX_PATH] = {};
-    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT,
-                                   folder))) {
+    if (SUCCEEDED(
+            SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) {
         return std::wstring(folder) + L"\\KAVRO\\ZEL3\\ZEL4.LOG";
     }
     return L"C:\\ZEL4.LOG";

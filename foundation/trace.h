@@ -12,7 +12,7 @@ namespace zel {
 // One per function activation. Opening writes an empty line, "---" and the name, then indents
 // every later line of the process by two more spaces until the scope closes.
 class TraceScope {
-public:
+  public:
     explicit TraceScope(const wchar_t* name = nullptr);
     ~TraceScope();
     TraceScope(const TraceScope&) = delete;
@@ -20,7 +20,7 @@ public:
 
     const std::wstring& LogPath() const { return m_logPath; }
 
-private:
+  private:
     std::wstring m_logPath;
     unsigned m_depthSlot = 0;
     DWORD m_processId = 0;

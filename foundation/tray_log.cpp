@@ -17,8 +17,8 @@ void TrayLog::Start() {
     m_path.clear();
     wchar_t folder[MAX_PATH] = {};
     std::wstring path = L"C:\\ZLTRAY.LOG";
-    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT,
-                                   folder))) {
+    if (SUCCEEDED(
+            SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) {
         path = std::wstring(folder) + L"\\KAVRO\\ZEL3\\ZLTRAY.LOG";
     }
     if (path.size() >= MAX_PATH) return;  // does not fit the path buffer: logging stays off
@@ -32,8 +32,8 @@ void TrayLog::Start() {
     DWORD value = 0;
     DWORD size = sizeof(value);
     DWORD type = 0;
-    if (RegQueryValueExW(key, layout::kTrayLogSwitchValue, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-            ERROR_SUCCESS &&
+    if (RegQueryValueExW(key, layout::kTrayLogSwitchValue, nullptr, &type,
+                         reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
         type == REG_DWORD) {
         m_on = value != 0;
     }
@@ -79,7 +79,8 @@ void TrayLog::Line(const wchar_t* text) const {
 
 void TrayLog::Line(const wchar_t* label, const wchar_t* text) const {
     if (!m_on) return;
-    Line(ToSystemCodePage(label ? label : L"").c_str(), ToSystemCodePage(text ? text : L"").c_str());
+    Line(ToSystemCodePage(label ? label : L"").c_str(),
+         ToSystemCodePage(text ? text : L"").c_str());
 }
 
 }  // namespace zel

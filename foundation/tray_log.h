@@ -8,7 +8,7 @@
 namespace zel {
 
 class TrayLog {
-public:
+  public:
     // Builds the path and reads the switch; done once at program start.
     void Start();
     bool IsOn() const { return m_on; }
@@ -20,7 +20,7 @@ public:
     void Line(const wchar_t* text) const;
     void Line(const wchar_t* label, const wchar_t* text) const;
 
-private:
+  private:
     // Opens the file and writes the line's prefix; null when logging is off or the open fails.
     std::FILE* OpenLine() const;
 

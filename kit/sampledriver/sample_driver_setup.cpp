@@ -9,7 +9,7 @@ namespace zelkit {
 namespace {
 
 bool CreateFolderTree(const std::wstring& folder) {
-    for (size_t at = folder.find(L'\\', 3); ; at = folder.find(L'\\', at + 1)) {
+    for (size_t at = folder.find(L'\\', 3);; at = folder.find(L'\\', at + 1)) {
         const std::wstring part = folder.substr(0, at);
         if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
             return false;
@@ -41,8 +41,8 @@ std::wstring ProgramFolder() {
 std::wstring DefaultSampleSourceFolder() { return ProgramFolder() + L"kit\\"; }
 
 bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
-    std::wstring source = setup.sourceFolder.empty() ? DefaultSampleSourceFolder()
-                                                     : setup.sourceFolder;
+    std::wstring source =
+        setup.sourceFolder.empty() ? DefaultSampleSourceFolder() : setup.sourceFolder;
     if (source.back() != L'\\') source.push_back(L'\\');
 
     // Added every time, so that a second run refreshes the driver's files.

@@ -142,8 +142,7 @@ bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error
             if (NextWord(&rest) != "mode") return fail("channel needs: ID mode BITS");
             const std::optional<int64_t> mode = ParseInteger(NextWord(&rest));
             if (!id || !mode) return fail("channel needs: ID mode BITS");
-            printer->channels.push_back(
-                {static_cast<uint32_t>(*id), static_cast<uint16_t>(*mode)});
+            printer->channels.push_back({static_cast<uint32_t>(*id), static_cast<uint16_t>(*mode)});
         } else if (keyword == "status") {
             const std::optional<int64_t> at = ParseInteger(NextWord(&rest));
             const std::optional<std::string> bytes = ParsePayload(rest);

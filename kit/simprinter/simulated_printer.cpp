@@ -33,14 +33,14 @@ struct OpenChannel {
 // Windows' own lock and condition variable: a library that is loaded and unloaded for every
 // query must not take a thread-local slot of the C++ runtime's thread layer each time.
 class SimLock {
-public:
+  public:
     SimLock() { InitializeCriticalSection(&m_section); }
     ~SimLock() { DeleteCriticalSection(&m_section); }
     void lock() { EnterCriticalSection(&m_section); }
     void unlock() { LeaveCriticalSection(&m_section); }
     CRITICAL_SECTION* native() { return &m_section; }
 
-private:
+  private:
     CRITICAL_SECTION m_section;
 };
 
@@ -92,7 +92,8 @@ bool ReadFileBytes(const std::wstring& path, std::string* bytes) {
     char chunk[4096];
     DWORD read = 0;
     bytes->clear();
-    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0) bytes->append(chunk, read);
+    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0)
+        bytes->append(chunk, read);
     CloseHandle(file);
     return true;
 }
@@ -122,13 +123,9 @@ int Fail(const SimFault& fault) {
         case SimFault::Kind::Crash:
             *reinterpret_cast<volatile int*>(g_unmappedAddress) = 1;
             return -1;
-        case SimFault::Kind::Throw:
-            throw std::runtime_error("simulated printer fault");
-        case SimFault::Kind::Raise:
-            RaiseException(fault.code, 0, 0, nullptr);
-            return -1;
-        case SimFault::Kind::Return:
-            break;
+        case SimFault::Kind::Throw: throw std::runtime_error("simulated printer fault");
+        case SimFault::Kind::Raise: RaiseException(fault.code, 0, 0, nullptr); return -1;
+        case SimFault::Kind::Return: break;
     }
     return fault.value;
 }
@@ -264,7 +261,8 @@ int WINAPI BDCloseChannel(int handle) {
         SimGuard guard(state.lock);
         auto channel = state.channels.find(handle);
         if (channel == state.channels.end()) return kNotFound;
-        if (!FaultFor("BDCloseChannel", &state.scenario.printers[channel->second.printer], &fault)) {
+        if (!FaultFor("BDCloseChannel", &state.scenario.printers[channel->second.printer],
+                      &fault)) {
             state.channels.erase(channel);
             WakeAllConditionVariable(&state.replyArrived);
             return 0;
@@ -352,8 +350,7 @@ int WINAPI BDReceive(int handle, void* buffer, int* size, int waitMs) {
                     !SleepConditionVariableCS(&state.replyArrived, state.lock.native(),
                                               wait - waited)) {
                     channel = state.channels.find(handle);
-                    if (channel == state.channels.end() ||
-                        channel->second.pendingReplies.empty()) {
+                    if (channel == state.channels.end() || channel->second.pendingReplies.empty()) {
                         return kTimeout;
                     }
                     break;

@@ -22,7 +22,8 @@ InstallEnvironment Environment(unsigned major = 6, unsigned minor = 1, bool buil
 
 std::string File(const std::string& entries) {
     return "[Version]\r\nSignature=\"$Windows NT$\"\r\n\r\n[install]\r\n"
-           "REGPATH = D , \"HKEY_LOCAL_MACHINE\\Software\\KAVRO\\ZEL3\\Driver\\ZJ\"  ; comment\r\n" +
+           "REGPATH = D , \"HKEY_LOCAL_MACHINE\\Software\\KAVRO\\ZEL3\\Driver\\ZJ\"  ; "
+           "comment\r\n" +
            entries;
 }
 
@@ -81,26 +82,25 @@ class InstallDataConditions : public ::testing::TestWithParam<ConditionCase> {};
 TEST_P(InstallDataConditions, EntryAppliesWhenOneConditionHolds) {
     const ConditionCase& c = GetParam();
     InstallDataTables tables;
-    ASSERT_TRUE(tables.Load(File("REGENTER=D,\"Always\",1\nREGENTER=D,\"V\",7," +
-                                 std::string(c.conditions) + "\n"),
-                            Environment(c.major, c.minor, c.build64)));
+    ASSERT_TRUE(tables.Load(
+        File("REGENTER=D,\"Always\",1\nREGENTER=D,\"V\",7," + std::string(c.conditions) + "\n"),
+        Environment(c.major, c.minor, c.build64)));
     EXPECT_EQ(tables.FindNumber(kDriverKey, "V").has_value(), c.applies) << c.conditions;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, InstallDataConditions,
-    ::testing::Values(ConditionCase{"WINNT40,WIN2KLATER", 5, 1, true, true},
-                      ConditionCase{"WINNT40,WIN2KLATER", 5, 0, true, false},
-                      ConditionCase{"WINNT40,WIN2KLATER", 4, 0, true, true},
-                      ConditionCase{"WINNT40,WIN2KLATER", 6, 0, true, true},
-                      ConditionCase{"win2000", 5, 0, true, true},
-                      ConditionCase{"WIN9X", 6, 1, true, false},
-                      ConditionCase{"WINNT", 6, 1, true, true},
-                      ConditionCase{"ALL", 4, 0, false, true},
-                      ConditionCase{"BUILD64", 6, 1, true, true},
-                      ConditionCase{"BUILD64", 6, 1, false, false},
-                      ConditionCase{"BUILD32", 6, 1, false, true},
-                      ConditionCase{"SOMEDAY", 6, 1, true, false}));
+INSTANTIATE_TEST_SUITE_P(Table, InstallDataConditions,
+                         ::testing::Values(ConditionCase{"WINNT40,WIN2KLATER", 5, 1, true, true},
+                                           ConditionCase{"WINNT40,WIN2KLATER", 5, 0, true, false},
+                                           ConditionCase{"WINNT40,WIN2KLATER", 4, 0, true, true},
+                                           ConditionCase{"WINNT40,WIN2KLATER", 6, 0, true, true},
+                                           ConditionCase{"win2000", 5, 0, true, true},
+                                           ConditionCase{"WIN9X", 6, 1, true, false},
+                                           ConditionCase{"WINNT", 6, 1, true, true},
+                                           ConditionCase{"ALL", 4, 0, false, true},
+                                           ConditionCase{"BUILD64", 6, 1, true, true},
+                                           ConditionCase{"BUILD64", 6, 1, false, false},
+                                           ConditionCase{"BUILD32", 6, 1, false, true},
+                                           ConditionCase{"SOMEDAY", 6, 1, true, false}));
 
 TEST(InstallDataParser, OnlyTheInstallSectionCounts) {
     InstallDataTables tables;

@@ -8,19 +8,20 @@ namespace {
 TEST(SimScenario, ReadsPrintersChannelsTimedStatusesRepliesAndFaults) {
     Scenario scenario;
     std::string error;
-    ASSERT_TRUE(ParseScenario("# two printers\n"
-                              "fault BDInitialize return -1\n"
-                              "printer KAVRO ZJ5000 series\n"
-                              "  port USB001\n"
-                              "  deviceid MFG:KAVRO;MDL:ZJ5000;\n"
-                              "  channel 0x4 mode 0x4\n"
-                              "  status 0 text @BDC ST\\r\\nST:04;\n"
-                              "  status 2500 hex 40 42 00\n"
-                              "  reply st\\x02 text OK\n"
-                              "  fault BDGetStatus raise 0xC0000005\n"
-                              "printer Second\n"
-                              "  fault BDGetStatus crash\n",
-                              &scenario, &error))
+    ASSERT_TRUE(
+        ParseScenario("# two printers\n"
+                      "fault BDInitialize return -1\n"
+                      "printer KAVRO ZJ5000 series\n"
+                      "  port USB001\n"
+                      "  deviceid MFG:KAVRO;MDL:ZJ5000;\n"
+                      "  channel 0x4 mode 0x4\n"
+                      "  status 0 text @BDC ST\\r\\nST:04;\n"
+                      "  status 2500 hex 40 42 00\n"
+                      "  reply st\\x02 text OK\n"
+                      "  fault BDGetStatus raise 0xC0000005\n"
+                      "printer Second\n"
+                      "  fault BDGetStatus crash\n",
+                      &scenario, &error))
         << error;
     ASSERT_EQ(scenario.printers.size(), 2u);
     const SimPrinter& first = scenario.printers[0];

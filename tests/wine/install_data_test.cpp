@@ -19,10 +19,11 @@ using zelkit::kSamplePrinterName;
 using zeltest::ScopedFileContent;
 using zeltest::ScopedInstallData;
 
-const std::wstring kDriverKey = std::wstring(L"Software\\KAVRO\\ZEL3\\Driver\\") + kSampleDriverName;
+const std::wstring kDriverKey =
+    std::wstring(L"Software\\KAVRO\\ZEL3\\Driver\\") + kSampleDriverName;
 
 class InstallData : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { zeltest::EnsureSampleDriver(); }
 };
 
@@ -49,7 +50,8 @@ TEST_F(InstallData, DriverDirStandsForTheSpoolersDriverFolder) {
 }
 
 TEST_F(InstallData, InstallPathMustExistAndGetsOneBackslash) {
-    ScopedInstallData installData({{"InstallPath", "\"C:\\Program Files\\KAVRO\\ZEL3\\ZJ5000\\\""}});
+    ScopedInstallData installData(
+        {{"InstallPath", "\"C:\\Program Files\\KAVRO\\ZEL3\\ZJ5000\\\""}});
     EXPECT_EQ(GetInstallPath(kSampleDriverName, kSampleModelId, kSamplePrinterName),
               std::wstring(kSampleInstallFolder) + L"\\");
     EXPECT_EQ(GetInstallPath(kSampleDriverName, kSampleModelId, L""),
@@ -63,11 +65,11 @@ TEST_F(InstallData, DriverValuesMustFitAPathBuffer) {
     const std::string longText(300, 'x');
     ScopedInstallData installData({{"Long", "\"" + longText + "\""}});
     std::wstring value = L"unchanged";
-    EXPECT_FALSE(GetDriverValue(L"Long", kSampleDriverName, kSampleModelId, kSamplePrinterName,
-                                &value));
+    EXPECT_FALSE(
+        GetDriverValue(L"Long", kSampleDriverName, kSampleModelId, kSamplePrinterName, &value));
     EXPECT_EQ(value, L"unchanged");
-    EXPECT_TRUE(GetDriverValue(L"ModelID", kSampleDriverName, kSampleModelId, kSamplePrinterName,
-                               &value));
+    EXPECT_TRUE(
+        GetDriverValue(L"ModelID", kSampleDriverName, kSampleModelId, kSamplePrinterName, &value));
     EXPECT_EQ(value, L"ZJ5000");
 }
 
@@ -88,9 +90,9 @@ TEST_F(InstallData, DriverFilePathFallsBackToTheInstallFolder) {
     }
     const std::string named = "C:\\Program Files\\KAVRO\\ZEL3\\ZJ5000\\ZLSRV.EXE";
     ScopedInstallData installData({{"Helper", "\"" + named + "\""}});
-    EXPECT_EQ(GetDriverFilePath(L"Helper", L"", kSampleDriverName, kSampleModelId,
-                                kSamplePrinterName),
-              folder + L"ZLSRV.EXE");
+    EXPECT_EQ(
+        GetDriverFilePath(L"Helper", L"", kSampleDriverName, kSampleModelId, kSamplePrinterName),
+        folder + L"ZLSRV.EXE");
 }
 
 TEST_F(InstallData, ServicePathNamesTheServiceProgram) {

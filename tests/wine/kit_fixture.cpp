@@ -70,7 +70,8 @@ std::string SampleInstallData(const std::map<std::string, std::optional<std::str
     for (const auto& change : changes) values[change.first] = change.second;
     std::string text =
         "; Install data of the sample driver\r\n[Install]\r\n"
-        "REGPATH=DRV,\"HKEY_LOCAL_MACHINE\\Software\\KAVRO\\ZEL3\\Driver\\KAVRO ZJ5000 series\"\r\n";
+        "REGPATH=DRV,\"HKEY_LOCAL_MACHINE\\Software\\KAVRO\\ZEL3\\Driver\\KAVRO ZJ5000 "
+        "series\"\r\n";
     for (const auto& value : values) {
         if (value.second) text += "REGENTER=DRV,\"" + value.first + "\"," + *value.second + "\r\n";
     }
@@ -97,7 +98,8 @@ std::string SampleScenario(const std::string& deviceId, const std::string& chann
                            const std::string& extraLines) {
     return "printer KAVRO ZJ5000 series\n"
            "port FILE:\n"
-           "deviceid " + deviceId + "\n" + channels +
+           "deviceid " +
+           deviceId + "\n" + channels +
            "status 0 text @BDC ST\\r\\nST:04;ER:NO;IQ:75,40,60,20;\\r\\n\n" + extraLines;
 }
 

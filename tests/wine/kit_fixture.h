@@ -19,13 +19,13 @@ std::wstring InstalledDriverFolder();
 
 // Replaces a file for the life of the object and puts the old content back afterwards.
 class ScopedFileContent {
-public:
+  public:
     ScopedFileContent(std::wstring path, const std::string& content);
     ~ScopedFileContent();
     ScopedFileContent(const ScopedFileContent&) = delete;
     ScopedFileContent& operator=(const ScopedFileContent&) = delete;
 
-private:
+  private:
     std::wstring m_path;
     std::optional<std::string> m_previous;
 };
@@ -39,28 +39,30 @@ std::string SampleInstallData(
 using InstallDataChange = std::pair<const std::string, std::optional<std::string>>;
 
 class ScopedInstallData : public ScopedFileContent {
-public:
+  public:
     explicit ScopedInstallData(std::initializer_list<InstallDataChange> changes);
 };
 
 // A scenario for the simulated printer, named by ZEL_SIM_SCENARIO for the life of the object.
 class ScopedScenario {
-public:
+  public:
     explicit ScopedScenario(const std::string& text);
     ~ScopedScenario();
     ScopedScenario(const ScopedScenario&) = delete;
     ScopedScenario& operator=(const ScopedScenario&) = delete;
 
-private:
+  private:
     std::wstring m_path;
 };
 
 // The sample printer's scenario: a status channel, a command channel and one text reply.
 // extraLines go inside the printer's block.
-std::string SampleScenario(const std::string& deviceId = "MFG:KAVRO;CMD:BDC;MDL:ZJ5000;CLS:PRINTER;",
-                           const std::string& channels = "channel 0x10000005 mode 0x3\n"
-                                                         "channel 0x4 mode 0x4\n",
-                           const std::string& extraLines = "");
+std::string SampleScenario(
+    const std::string& deviceId = "MFG:KAVRO;CMD:BDC;MDL:ZJ5000;CLS:PRINTER;",
+    const std::string& channels =
+        "channel 0x10000005 mode 0x3\n"
+        "channel 0x4 mode 0x4\n",
+    const std::string& extraLines = "");
 
 // The reply in SampleScenario.
 extern const char kSampleReply[];

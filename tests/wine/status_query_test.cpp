@@ -19,7 +19,7 @@ constexpr char kPrinter[] = "KAVRO ZJ5000 series";
 constexpr wchar_t kPrinterW[] = L"KAVRO ZJ5000 series";
 
 class MonitorLibrary : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         EnsureSampleDriver();
         m_library = LoadLibraryW(L"zelmon.dll");
@@ -96,7 +96,7 @@ TEST_F(MonitorLibrary, ALibraryThatIsNotThereIsNotLoaded) {
 }
 
 TEST_F(MonitorLibrary, ALibraryLackingAnyOperationIsRefusedAndUnloaded) {
-    const char* operations[] = {"BDInitialize",  "BDRelease",   "BDGetAvailableChannel",
+    const char* operations[] = {"BDInitialize",  "BDRelease",      "BDGetAvailableChannel",
                                 "BDOpenChannel", "BDCloseChannel", "BDGetStatus",
                                 "BDGetDeviceID"};
     ScopedScenario scenario(SampleScenario());
@@ -132,10 +132,8 @@ TEST_F(MonitorLibrary, LibraryFailuresArePassedOnUnchanged) {
         int expected;
     };
     const Case cases[] = {
-        {"fault BDGetStatus return -17\n", -17},
-        {"fault BDInitialize return -3\n", -3},
-        {"fault BDGetDeviceID return -8\n", -8},
-        {"fault BDGetAvailableChannel return -6\n", -6},
+        {"fault BDGetStatus return -17\n", -17}, {"fault BDInitialize return -3\n", -3},
+        {"fault BDGetDeviceID return -8\n", -8}, {"fault BDGetAvailableChannel return -6\n", -6},
         {"fault BDOpenChannel return 0\n", 0},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,7 @@ void SetSwitch(const wchar_t* key, const wchar_t* value, const DWORD* setting) {
 std::wstring LogFolder(const std::wstring& file) { return file.substr(0, file.rfind(L'\\')); }
 
 class TraceLog : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_path = TraceLogPath();
         DeleteFileW(m_path.c_str());
@@ -111,9 +111,7 @@ TEST_F(TraceLog, WritesNothingWhenTheFolderIsMissing) {
     if (GetFileAttributesW(LogFolder(m_path).c_str()) != INVALID_FILE_ATTRIBUTES) {
         GTEST_SKIP() << "the log folder holds other files";
     }
-    {
-        TraceScope scope(L"Lost::Lines");
-    }
+    { TraceScope scope(L"Lost::Lines"); }
     EXPECT_EQ(GetFileAttributesW(m_path.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesW(LogFolder(m_path).c_str()), INVALID_FILE_ATTRIBUTES);
 }
