@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "status/status_reply_parser.h"
+
 namespace zelquery {
 
 std::string DescribeQueryFailure(int result) {
@@ -57,6 +59,72 @@ std::string EscapedText(const unsigned char* bytes, size_t count) {
             std::snprintf(cell, sizeof(cell), "\\x%02X", c);
             out += cell;
         }
+    }
+    return out;
+}
+
+namespace {
+
+// Keeps the parser's last word on why a reply was refused.
+class ReasonTrace : public zel::StatusParseTrace {
+  public:
+    void Line(const char* text) override { m_last = text; }
+    void Dump(const uint8_t*, size_t, const char*) override {}
+    const std::string& Last() const { return m_last; }
+
+  private:
+    std::string m_last;
+};
+
+std::string Hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%0*X", digits, value);
+    return text;
+}
+
+std::string InkLevel(uint8_t level) {
+    switch (level) {
+        case zel::kInkLevelCheckInk: return "cartridge to be checked (253)";
+        case zel::kInkLevelEmptyOrWrong: return "empty or wrong cartridge (254)";
+        case zel::kInkLevelUnknown: return "not known (255)";
+        default: return std::to_string(level) + "%";
+    }
+}
+
+}  // namespace
+
+std::string DescribeStatus(const unsigned char* bytes, size_t count) {
+    zel::StatusRecord record{};
+    ReasonTrace trace;
+    if (zel::ConvertStatusInfo(&record, bytes, count, &trace) != 1) {
+        return "cannot decode: " + (trace.Last().empty() ? std::string("unknown") : trace.Last()) +
+               "\n";
+    }
+    const bool binary = count >= 8 && bytes[7] == '2';
+    std::string out;
+    out += "status code: " + Hex(record.StatusCode, 2) + "\n";
+    out += "error code: " +
+           (record.ErrorCode == 0xFF ? std::string("none") : Hex(record.ErrorCode, 2)) + "\n";
+    out += "inks: " + std::to_string(record.InkCount) + "\n";
+    for (int i = 0; i < record.InkCount; ++i) {
+        out += "  ink " + std::to_string(i + 1) + ": ";
+        // The text form gives codes and colours as one list of 20 values.
+        const int codes = record.InkCodeCount;
+        if (i < codes && i < zel::kMaxInks) out += "code " + Hex(record.InkCode[i], 4) + ", ";
+        if (binary ? i < codes : i + zel::kMaxInks < codes) {
+            out += "colour " + Hex(record.InkColor[i], 4) + ", ";
+        }
+        out += "level: " + InkLevel(record.Ink[i]) + "\n";
+    }
+    out += "warnings:";
+    if (record.WarningCount == 0) out += " none";
+    for (int i = 0; i < record.WarningCount; ++i) out += " " + Hex(record.Warning[i], 2);
+    out += "\n";
+    out += std::string("cancelled: ") + (record.Cancelled ? "yes" : "no") + "\n";
+    if (record.JobId != 0 || record.JobName[0] != '\0') {
+        out += "job: " + Hex(record.JobId, 8) + " \"" + record.JobName + "\"\n";
+    } else {
+        out += "job: none\n";
     }
     return out;
 }

@@ -14,4 +14,8 @@ std::string HexLines(const unsigned char* bytes, size_t count);
 // The reply as text: printable characters as they are, the rest as \r, \n, \t or \xHH.
 std::string EscapedText(const unsigned char* bytes, size_t count);
 
+// The decoded status, one line per field; or, for a reply that cannot be decoded, a line that
+// begins "cannot decode: " and gives the reason.
+std::string DescribeStatus(const unsigned char* bytes, size_t count);
+
 }  // namespace zelquery

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
         std::printf("reply: %d bytes\n", result);
         std::printf("%s", zelquery::HexLines(reply, count).c_str());
         std::printf("text: %s\n", zelquery::EscapedText(reply, count).c_str());
+        std::printf("%s", zelquery::DescribeStatus(reply, count).c_str());
     } else {
         std::printf("failed (%d): %s\n", result, zelquery::DescribeQueryFailure(result).c_str());
         exitCode = 1;

@@ -1,0 +1,52 @@
+#include "tools/zelquery/query_result_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zelquery {
+namespace {
+
+std::string Describe(const std::string& reply) {
+    return DescribeStatus(reinterpret_cast<const unsigned char*>(reply.data()), reply.size());
+}
+
+TEST(ZelqueryText, DescribesEveryFieldOfADecodedReply) {
+    const std::string binary(
+        "@BDC ST2\r\n\x1a\x00"
+        "\x01\x01\x04"
+        "\x04\x02\x10\x11"
+        "\x0f\x07\x03\x05\x00\x64\x99\x03n"
+        "\x19\x08\x01\x78\x56\x34\x12"
+        "Doc",
+        12 + 26);
+    EXPECT_EQ(Describe(binary),
+              "status code: 0x04\n"
+              "error code: none\n"
+              "inks: 2\n"
+              "  ink 1: code 0x0005, colour 0x0000, level: 100%\n"
+              "  ink 2: code 0x0005, colour 0x0003, level: not known (255)\n"
+              "warnings: 0x10 0x11\n"
+              "cancelled: no\n"
+              "job: 0x12345678 \"Doc\"\n");
+}
+
+TEST(ZelqueryText, TextRepliesShowLevelsAndTheirWords) {
+    const std::string text = Describe("@BDC ST\r\nST:04;ER:02;IQ:4BCIRE;CA:81;\x0c");
+    EXPECT_NE(text.find("status code: 0x04\nerror code: 0x02\ninks: 3\n"), std::string::npos);
+    EXPECT_NE(text.find("  ink 1: level: 75%\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  ink 2: level: cartridge to be checked (253)\n"), std::string::npos);
+    EXPECT_NE(text.find("  ink 3: level: empty or wrong cartridge (254)\n"), std::string::npos);
+    EXPECT_NE(text.find("cancelled: yes\n"), std::string::npos);
+}
+
+TEST(ZelqueryText, ARefusedReplyGivesTheReason) {
+    EXPECT_EQ(Describe(std::string("@BDC ST2\r\n\x09\x00\x01\x01\x04", 15)),
+              "cannot decode: declared length beyond the bytes received\n");
+    EXPECT_EQ(Describe("hello"), "cannot decode: not a status reply of a known form\n");
+    EXPECT_EQ(DescribeQueryFailure(-57),
+              "The printer's model is not the model its driver is made for.");
+}
+
+}  // namespace
+}  // namespace zelquery
