@@ -49,8 +49,16 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
     {
         std::wstring driverFile = source + L"ZJDRV.DLL";
         std::wstring dataFile = source + L"ZJ5000.INI";
+#if defined(_WIN64)
+        const wchar_t* helper = L"ZLAUD64.DLL";
+#else
+        const wchar_t* helper = L"ZLAUD32.DLL";
+#endif
+        // A list of names, each ending in a zero, closed by an empty one.
         std::wstring dependents = source + L"ZJINST.DAT";
-        dependents.push_back(L'\0');  // a list of names ending in an empty one
+        dependents.push_back(L'\0');
+        dependents += source + helper;
+        dependents.push_back(L'\0');
         DRIVER_INFO_3W info{};
         info.cVersion = 3;
         info.pName = const_cast<wchar_t*>(setup.driverName.c_str());

@@ -75,6 +75,10 @@ std::string SampleInstallData(const std::map<std::string, std::optional<std::str
     for (const auto& value : values) {
         if (value.second) text += "REGENTER=DRV,\"" + value.first + "\"," + *value.second + "\r\n";
     }
+    text +=
+        "REGPATH=CMN,\"HKEY_LOCAL_MACHINE\\Software\\KAVRO\\ZEL3\\ZELCommon\"\r\n"
+        "REGENTER=CMN,\"RST_FREPLACE\",1\r\n"
+        "REGENTER=CMN,\"ERR_BDAPIINUSE\",\"on\"\r\n";
     return text;
 }
 

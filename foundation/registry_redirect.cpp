@@ -1,0 +1,225 @@
+#include "foundation/registry_redirect.h"
+
+#include <winspool.h>
+
+#include <vector>
+
+#include "foundation/driver_values.h"
+#include "foundation/registry_key.h"
+#include "foundation/system_version.h"
+#include "foundation/text_convert.h"
+#include "foundation/trace.h"
+
+namespace zel {
+namespace {
+
+// The shapes of the helper's three entry points that are called: those of the system calls
+// they stand for.
+using HelperOpenFn = LONG(WINAPI*)(HKEY root, LPCWSTR subKey, DWORD options, REGSAM access,
+                                   HKEY* result);
+using HelperQueryFn = LONG(WINAPI*)(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type,
+                                    BYTE* data, DWORD* size);
+using HelperCloseFn = LONG(WINAPI*)(HKEY key);
+
+// Status of an open or query whose entry point is not bound.
+constexpr LONG kNotBound = 12;
+
+constexpr WORD kTableAOrdinals[] = {1, 3, 5, 8, 10, 12, 14, 16, 18, 7, 20};
+constexpr WORD kTableBOrdinals[] = {2, 4, 6, 9, 11, 13, 15, 17, 19};
+constexpr size_t kCloseIndexInA = 9;  // ordinal 7
+constexpr size_t kOpenIndexInB = 1;   // ordinal 4
+constexpr size_t kQueryIndexInB = 4;  // ordinal 11
+
+#if defined(_WIN64)
+constexpr wchar_t kHelperKey[] = L"KVAUD64";
+constexpr wchar_t kHelperDefault[] = L"ZLAUD64.DLL";
+#else
+constexpr wchar_t kHelperKey[] = L"KVAUD01";
+constexpr wchar_t kHelperDefault[] = L"ZLAUD32.DLL";
+#endif
+
+struct RedirectState {
+    bool on = false;
+    HMODULE helper = nullptr;
+    FARPROC tableA[sizeof(kTableAOrdinals) / sizeof(kTableAOrdinals[0])] = {};
+    FARPROC tableB[sizeof(kTableBOrdinals) / sizeof(kTableBOrdinals[0])] = {};
+};
+
+// Process-wide; the exports that switch it run one at a time.
+RedirectState g_redirect;
+
+template <size_t N>
+bool BindTable(HMODULE module, const WORD (&ordinals)[N], FARPROC (&table)[N]) {
+    for (size_t i = 0; i < N; ++i) {
+        table[i] = GetProcAddress(module, MAKEINTRESOURCEA(ordinals[i]));
+        if (table[i] == nullptr) {
+            for (FARPROC& entry : table) entry = nullptr;
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class Fn>
+Fn Entry(FARPROC entry) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(entry));
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.rfind(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+// The helper named by a driver's data file, or the default name, in the driver folder.
+std::wstring HelperForDriver(const wchar_t* driverPath, const wchar_t* dataFile) {
+    const std::wstring folder = driverPath != nullptr ? FolderOf(driverPath) : std::wstring();
+    std::wstring data = dataFile != nullptr ? dataFile : L"";
+    if (data.empty()) return std::wstring();
+    if (data.find(L'\\') == std::wstring::npos && !folder.empty()) data = folder + L"\\" + data;
+    wchar_t name[65] = {};
+    GetPrivateProfileStringW(L"User Mode Printer Driver Information", kHelperKey, L"", name, 65,
+                             data.c_str());
+    std::wstring helper = name[0] != L'\0' ? std::wstring(name) : std::wstring(kHelperDefault);
+    if (!folder.empty()) helper = folder + L"\\" + helper;
+    return PathExists(helper) ? helper : std::wstring();
+}
+
+}  // namespace
+
+std::wstring FindInstallHelper(int kind, const std::wstring& name) {
+    if (name.empty()) return std::wstring();
+    if (kind == kRedirectByPrinter) {
+        HANDLE printer = nullptr;
+        if (!OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &printer, nullptr)) {
+            return std::wstring();
+        }
+        std::wstring helper;
+        DWORD needed = 0;
+        GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+        if (needed > 0) {
+            std::vector<BYTE> buffer(needed);
+            if (GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) {
+                const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
+                helper = HelperForDriver(info->pDriverPath, info->pDataFile);
+            }
+        }
+        ClosePrinter(printer);
+        return helper;
+    }
+    DWORD needed = 0;
+    DWORD count = 0;
+    EnumPrinterDriversW(nullptr, nullptr, 2, nullptr, 0, &needed, &count);
+    if (needed == 0) return std::wstring();
+    std::vector<BYTE> buffer(needed);
+    if (!EnumPrinterDriversW(nullptr, nullptr, 2, buffer.data(), needed, &needed, &count)) {
+        return std::wstring();
+    }
+    const auto* drivers = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
+    for (DWORD i = 0; i < count; ++i) {
+        if (drivers[i].pName != nullptr && EqualsNoCase(name, drivers[i].pName)) {
+            return HelperForDriver(drivers[i].pDriverPath, drivers[i].pDataFile);
+        }
+    }
+    return std::wstring();
+}
+
+int BeginRegistryRedirect(int kind, const std::wstring& name) {
+    TraceScope scope(L"BeginRegistryRedirect");
+    if (g_redirect.on) return 1;
+    const InstallPlatform platform = RunningPlatform();
+    if (!platform.ntFamily || platform.major < 5) return 0;
+    if (name.empty()) return -1;
+    const std::wstring helper = FindInstallHelper(kind, name);
+    if (helper.empty()) {
+        TraceWrite(scope, L"Error : install data helper not found\n");
+        return -1;
+    }
+    HMODULE module = LoadLibraryW(helper.c_str());
+    if (module == nullptr) {
+        TraceWrite(scope, L"Error : LoadLibrary(%ls)\n", helper.c_str());
+        return -1;
+    }
+    if (!BindTable(module, kTableBOrdinals, g_redirect.tableB) ||
+        !BindTable(module, kTableAOrdinals, g_redirect.tableA)) {
+        TraceWrite(scope, L"Error : install data helper lacks an entry point\n");
+        for (FARPROC& entry : g_redirect.tableB) entry = nullptr;
+        FreeLibrary(module);
+        return -1;
+    }
+    g_redirect.helper = module;
+    g_redirect.on = true;
+    return 1;
+}
+
+void EndRegistryRedirect() {
+    if (!g_redirect.on) return;
+    for (FARPROC& entry : g_redirect.tableA) entry = nullptr;
+    for (FARPROC& entry : g_redirect.tableB) entry = nullptr;
+    FreeLibrary(g_redirect.helper);
+    g_redirect.helper = nullptr;
+    g_redirect.on = false;
+}
+
+bool IsRegistryRedirected() { return g_redirect.on; }
+
+MachineKeyReader::MachineKeyReader(const std::wstring& subKey, REGSAM access)
+    : m_access(access != 0 ? access : KEY_READ) {
+    LONG status;
+    if (g_redirect.on) {
+        m_redirected = true;
+        auto open = Entry<HelperOpenFn>(g_redirect.tableB[kOpenIndexInB]);
+        status = open != nullptr ? open(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, m_access, &m_handle)
+                                 : kNotBound;
+    } else {
+        status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, m_access, &m_handle);
+    }
+    m_opened = status == ERROR_SUCCESS;
+    if (!m_opened) m_handle = nullptr;
+}
+
+MachineKeyReader::~MachineKeyReader() { Close(); }
+
+void MachineKeyReader::Close() {
+    if (m_opened && m_handle != nullptr) {
+        if (m_redirected) {
+            auto close = Entry<HelperCloseFn>(g_redirect.tableA[kCloseIndexInA]);
+            if (close != nullptr) close(m_handle);
+        } else {
+            RegCloseKey(m_handle);
+        }
+    }
+    m_handle = nullptr;
+    m_opened = false;
+}
+
+LONG MachineKeyReader::QueryValue(const std::wstring& valueName, BYTE* data, DWORD* size) const {
+    if (m_redirected) {
+        auto query = Entry<HelperQueryFn>(g_redirect.tableB[kQueryIndexInB]);
+        return query != nullptr ? query(m_handle, valueName.c_str(), nullptr, nullptr, data, size)
+                                : kNotBound;
+    }
+    return RegQueryValueExW(m_handle, valueName.c_str(), nullptr, nullptr, data, size);
+}
+
+std::wstring MachineKeyReader::QueryString(const std::wstring& valueName,
+                                           const std::wstring& defaultText,
+                                           DWORD sizeInBytes) const {
+    if (!m_opened) return defaultText;
+    if (!m_redirected) return QueryRegistryString(m_handle, valueName, defaultText, sizeInBytes);
+    DWORD size = sizeInBytes;
+    if (size == 0 && QueryValue(valueName, nullptr, &size) != ERROR_SUCCESS) return defaultText;
+    std::vector<BYTE> buffer(static_cast<size_t>(size) + 2, 0);
+    DWORD filled = size;
+    if (QueryValue(valueName, buffer.data(), &filled) != ERROR_SUCCESS) return defaultText;
+    return std::wstring(reinterpret_cast<const wchar_t*>(buffer.data()));
+}
+
+DWORD MachineKeyReader::QueryDword(const std::wstring& valueName) const {
+    if (!m_opened) return 0;
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    if (QueryValue(valueName, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS) return 0;
+    return value;
+}
+
+}  // namespace zel

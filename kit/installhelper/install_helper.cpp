@@ -1,0 +1,201 @@
+// Stand-in for the install-data helper library shipped with the printer driver (ZLAUD64.DLL,
+// ZLAUD32.DLL). It answers machine-registry reads from the driver's install data: the driver
+// data file beside it that names this library ("KVAUD64"/"KVAUD01", or none for the default
+// name) names the install data file ("SADatI"). Twenty entry points by ordinal; ordinal 4 opens
+// a key, 11 queries a value, 7 closes; the others only have to be there.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/install_data_parser.h"
+
+namespace {
+
+#if defined(_WIN64)
+constexpr wchar_t kHelperKey[] = L"KVAUD64";
+#else
+constexpr wchar_t kHelperKey[] = L"KVAUD01";
+#endif
+
+struct OpenKey {
+    zel::InstallDataTables tables;
+    std::string keyPath;
+};
+
+std::wstring ModulePath() {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&ModulePath), &module);
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(module, path, MAX_PATH);
+    return path;
+}
+
+std::string Narrow(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &result[0], length, nullptr, nullptr);
+    result.resize(std::strlen(result.c_str()));
+    return result;
+}
+
+std::wstring Wide(const std::string& text) {
+    if (text.empty()) return std::wstring();
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring result(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &result[0], length);
+    result.resize(wcslen(result.c_str()));
+    return result;
+}
+
+bool ReadBytes(const std::wstring& path, std::string* bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char chunk[4096];
+    DWORD read = 0;
+    bytes->clear();
+    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0)
+        bytes->append(chunk, read);
+    CloseHandle(file);
+    return !bytes->empty();
+}
+
+// The install data of the driver whose data file names this library.
+bool LoadInstallData(zel::InstallDataTables* tables) {
+    const std::wstring self = ModulePath();
+    const size_t slash = self.rfind(L'\\');
+    const std::wstring folder = self.substr(0, slash);
+    const std::wstring name = self.substr(slash + 1);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*.INI").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool loaded = false;
+    do {
+        const std::wstring dataFile = folder + L"\\" + found.cFileName;
+        wchar_t helper[65] = {};
+        wchar_t installData[65] = {};
+        GetPrivateProfileStringW(L"User Mode Printer Driver Information", kHelperKey, L"", helper,
+                                 65, dataFile.c_str());
+        GetPrivateProfileStringW(L"User Mode Printer Driver Information", L"SADatI", L"",
+                                 installData, 65, dataFile.c_str());
+        if (installData[0] == L'\0' || lstrcmpiW(helper, name.c_str()) != 0) continue;
+        std::string bytes;
+        if (!ReadBytes(folder + L"\\" + installData, &bytes)) continue;
+        zel::InstallEnvironment environment;
+        environment.driverDir = Narrow(folder);
+        wchar_t system[MAX_PATH] = {};
+        GetSystemDirectoryW(system, MAX_PATH);
+        environment.systemDir = Narrow(system);
+        OSVERSIONINFOW version{};
+        version.dwOSVersionInfoSize = sizeof(version);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        if (GetVersionExW(&version)) {
+#pragma GCC diagnostic pop
+            environment.platform.major = version.dwMajorVersion;
+            environment.platform.minor = version.dwMinorVersion;
+        }
+        loaded = tables->Load(bytes, environment);
+    } while (!loaded && FindNextFileW(search, &found));
+    FindClose(search);
+    return loaded;
+}
+
+LONG NotCalled() { return ERROR_CALL_NOT_IMPLEMENTED; }
+
+}  // namespace
+
+namespace __gnu_cxx {
+void __freeres();  // the C++ runtime's own release of its emergency exception pool
+}
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
+    return TRUE;
+}
+
+// Ordinal 4: open (root, sub-key, 0, access, out handle).
+LONG WINAPI ZlaudOpenKey(HKEY root, LPCWSTR subKey, DWORD, REGSAM, HKEY* result) {
+    if (result == nullptr || subKey == nullptr) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    if (root != HKEY_LOCAL_MACHINE) return ERROR_FILE_NOT_FOUND;
+    auto* key = new (std::nothrow) OpenKey;
+    if (key == nullptr) return ERROR_OUTOFMEMORY;
+    key->keyPath = Narrow(subKey);
+    bool known = false;
+    if (LoadInstallData(&key->tables)) {
+        for (const zel::InstallPathEntry& path : key->tables.Paths()) {
+            known = known || zel::EqualsNoCase(path.keyPath, key->keyPath);
+        }
+    }
+    if (!known) {
+        delete key;
+        return ERROR_FILE_NOT_FOUND;
+    }
+    *result = reinterpret_cast<HKEY>(key);
+    return ERROR_SUCCESS;
+}
+
+// Ordinal 11: query (handle, value name, 0, type or null, data or null, in/out size in bytes).
+LONG WINAPI ZlaudQueryValue(HKEY handle, LPCWSTR valueName, DWORD*, DWORD* type, BYTE* data,
+                            DWORD* size) {
+    auto* key = reinterpret_cast<OpenKey*>(handle);
+    if (key == nullptr || valueName == nullptr || size == nullptr) return ERROR_INVALID_PARAMETER;
+    const std::string name = Narrow(valueName);
+    std::vector<BYTE> value;
+    DWORD kind = REG_SZ;
+    if (const auto text = key->tables.FindText(key->keyPath, name)) {
+        const std::wstring wide = Wide(*text);
+        const auto* bytes = reinterpret_cast<const BYTE*>(wide.c_str());
+        value.assign(bytes, bytes + (wide.size() + 1) * sizeof(wchar_t));
+    } else if (const auto number = key->tables.FindNumber(key->keyPath, name)) {
+        kind = REG_DWORD;
+        const auto* bytes = reinterpret_cast<const BYTE*>(&*number);
+        value.assign(bytes, bytes + sizeof(int32_t));
+    } else {
+        return ERROR_FILE_NOT_FOUND;
+    }
+    if (type != nullptr) *type = kind;
+    const DWORD capacity = *size;
+    *size = static_cast<DWORD>(value.size());
+    if (data == nullptr) return ERROR_SUCCESS;
+    if (capacity < value.size()) return ERROR_MORE_DATA;
+    std::memcpy(data, value.data(), value.size());
+    return ERROR_SUCCESS;
+}
+
+// Ordinal 7: close (handle).
+LONG WINAPI ZlaudCloseKey(HKEY handle) {
+    delete reinterpret_cast<OpenKey*>(handle);
+    return ERROR_SUCCESS;
+}
+
+#define ZLAUD_UNUSED_ENTRY(n) \
+    LONG WINAPI ZlaudEntry##n() { return NotCalled(); }
+ZLAUD_UNUSED_ENTRY(1)
+ZLAUD_UNUSED_ENTRY(2)
+ZLAUD_UNUSED_ENTRY(3)
+ZLAUD_UNUSED_ENTRY(5)
+ZLAUD_UNUSED_ENTRY(6)
+ZLAUD_UNUSED_ENTRY(8)
+ZLAUD_UNUSED_ENTRY(9)
+ZLAUD_UNUSED_ENTRY(10)
+ZLAUD_UNUSED_ENTRY(12)
+ZLAUD_UNUSED_ENTRY(13)
+ZLAUD_UNUSED_ENTRY(14)
+ZLAUD_UNUSED_ENTRY(15)
+ZLAUD_UNUSED_ENTRY(16)
+ZLAUD_UNUSED_ENTRY(17)
+ZLAUD_UNUSED_ENTRY(18)
+ZLAUD_UNUSED_ENTRY(19)
+ZLAUD_UNUSED_ENTRY(20)
+
+}  // extern "C"
