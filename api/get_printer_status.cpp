@@ -87,7 +87,7 @@ int CGetPrinterStatus::ProcMain(const wchar_t* printerName, BYTE** buffer) {
     }
     result = GetPrnStatus(handle, buffer);
     EndProc(module, handle);
-    if (result > 0) {
+    if (result > 0 && IsTraceOn()) {
         const std::string reply(reinterpret_cast<const char*>(*buffer),
                                 static_cast<size_t>(result));
         TraceWrite(scope, L"status = %ls\n", FromSystemCodePage(reply.c_str()).c_str());
