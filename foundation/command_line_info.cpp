@@ -1,0 +1,54 @@
+#include "foundation/command_line_info.h"
+
+namespace zel {
+
+std::optional<std::wstring> FormatOptionLines(const CommandLineInfo& info) {
+    std::wstring text;
+    bool fits = true;
+    auto textOption = [&](const wchar_t* name, const std::wstring& value) {
+        if (value.empty() || !fits) return;
+        const std::wstring line = L"/" + std::wstring(name) + L" \"" + value + L"\"\n";
+        if (line.size() > kMaxOptionLine) {
+            fits = false;
+            return;
+        }
+        text += line;
+    };
+    auto flag = [&](const wchar_t* name, bool set) {
+        if (set && fits) text += L"/" + std::wstring(name) + L"\n";
+    };
+    // The fixed order of the option file.
+    textOption(L"P", info.printer);
+    textOption(L"D", info.driver);
+    textOption(L"O", info.port);
+    textOption(L"M", info.model);
+    textOption(L"J", info.j);
+    flag(L"S", info.s);
+    flag(L"R", info.r);
+    flag(L"E", info.e);
+    flag(L"U", info.u);
+    flag(L"C", info.c);
+    textOption(L"KVM", info.kvm);
+    flag(L"I", info.i);
+    textOption(L"HWND", info.hwnd != 0 ? std::to_wstring(info.hwnd) : std::wstring());
+    flag(L"SPL", info.spl);
+    flag(L"DP", info.dp);
+    flag(L"A", info.a);
+    textOption(L"T", info.t);
+    textOption(L"L", info.l);
+    textOption(L"N", info.n);
+    textOption(L"IC", info.ic);
+    textOption(L"CN", info.cn);
+    flag(L"ASMRT", info.asmrt);
+    textOption(L"TC", info.tc);
+    flag(L"PPOP", info.ppop);
+    textOption(L"X", info.x);
+    textOption(L"PS", info.ps);
+    flag(L"BSR", info.bsr);
+    textOption(L"RP", info.rp);
+    flag(L"TD", info.td);
+    if (!fits) return std::nullopt;
+    return text;
+}
+
+}  // namespace zel

@@ -1,0 +1,33 @@
+// The option set the system's programs exchange on command lines and in option files. Portable.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zel {
+
+struct CommandLineInfo {
+    // Texts; an empty text is not set.
+    std::wstring printer;  // "P"
+    std::wstring driver;   // "D"
+    std::wstring port;     // "O"
+    std::wstring model;    // "M"
+    std::wstring j, kvm, t, l, n, ic, cn, tc, x, ps, rp;
+    // Flags.
+    bool s = false, r = false, e = false, u = false, c = false, i = false, spl = false, dp = false,
+         a = false, asmrt = false, ppop = false, bsr = false, td = false;
+    // The window handle "HWND" as a number; 0 is not set.
+    unsigned long long hwnd = 0;
+    // Where WriteOptionFile put the file.
+    std::wstring tempFolder;
+    std::wstring fileName;
+};
+
+// Longest line of an option file, in characters.
+constexpr size_t kMaxOptionLine = 276;
+
+// The option file's text: one line per option that is set, in the fixed order, each
+// "/NAME \"value\"\n" or "/NAME\n". Nothing when a line would not fit.
+std::optional<std::wstring> FormatOptionLines(const CommandLineInfo& info);
+
+}  // namespace zel

@@ -1,0 +1,82 @@
+// Stand-in for the language-module wrapper library of the printer driver. It answers a key of a
+// section of the printer driver's data file as a library path beside itself.
+#include <windows.h>
+
+#include <new>
+#include <string>
+
+namespace {
+
+struct InitRecord {
+    const wchar_t* driverName;
+    const wchar_t* driverDataFile;
+    WORD marker;
+};
+
+struct Wrapper {
+    std::wstring dataFile;
+    std::wstring folder;
+};
+
+std::wstring OwnFolder() {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&OwnFolder), &module);
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(module, path, MAX_PATH);
+    std::wstring file(path);
+    return file.substr(0, file.rfind(L'\\'));
+}
+
+}  // namespace
+
+namespace __gnu_cxx {
+void __freeres();  // the C++ runtime's own release of its emergency exception pool
+}
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
+    return TRUE;
+}
+
+int WINAPI LMWInitialize(DWORD version, void* record, HANDLE* wrapper) {
+    const auto* init = static_cast<const InitRecord*>(record);
+    if (version != 1 || init == nullptr || wrapper == nullptr || init->driverDataFile == nullptr) {
+        return 0;
+    }
+    auto* state = new (std::nothrow) Wrapper{init->driverDataFile, OwnFolder()};
+    if (state == nullptr) return 0;
+    *wrapper = state;
+    return 1;
+}
+
+int WINAPI LMWGetLibraryPath(HANDLE wrapper, const wchar_t* section, const wchar_t* key,
+                             wchar_t* path, DWORD* size) {
+    const auto* state = static_cast<const Wrapper*>(wrapper);
+    if (state == nullptr || section == nullptr || key == nullptr || path == nullptr ||
+        size == nullptr) {
+        return 0;
+    }
+    wchar_t name[MAX_PATH] = {};
+    GetPrivateProfileStringW(section, key, L"", name, MAX_PATH, state->dataFile.c_str());
+    if (name[0] == L'\0') return 0;
+    const std::wstring full = state->folder + L"\\" + name;
+    if (full.size() + 1 > *size) {
+        *size = static_cast<DWORD>(full.size() + 1);
+        return 0;
+    }
+    lstrcpynW(path, full.c_str(), static_cast<int>(*size));
+    return 1;
+}
+
+int WINAPI LMWUnInitialize(HANDLE wrapper) {
+    delete static_cast<Wrapper*>(wrapper);
+    return 1;
+}
+
+int WINAPI LMWGetInformation(HANDLE, void*) { return 0; }
+
+}  // extern "C"
