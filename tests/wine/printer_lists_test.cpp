@@ -1,0 +1,116 @@
+// The user's printer lists in Wine's registry, with the sample printer as the one that exists.
+#include "foundation/printer_lists.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "foundation/registry_key.h"
+#include "foundation/registry_layout.h"
+#include "kit/sampledriver/sample_driver_setup.h"
+#include "tests/wine/kit_fixture.h"
+
+namespace zel {
+namespace {
+
+void DeleteLists() {
+    RegistryKey data(HKEY_CURRENT_USER, layout::kZelDataKey, false, KEY_ALL_ACCESS);
+    data.DeleteKeyTree(L"KVLTarget");
+    data.DeleteKeyTree(L"KVNTarget");
+}
+
+class PrinterLists : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        zeltest::EnsureSampleDriver();
+        DeleteLists();
+    }
+    void TearDown() override { DeleteLists(); }
+
+    std::wstring Create(const std::wstring& name, bool network = false) {
+        std::wstring path;
+        EXPECT_EQ(CreatePrinterKey(name, network, &path), kKeyCreated) << name.c_str();
+        return path;
+    }
+};
+
+TEST_F(PrinterLists, EntriesTakeTheFirstFreeNumberAndAreFoundByName) {
+    std::wstring path;
+    EXPECT_EQ(FindPrinterKey(zelkit::kSamplePrinterName, false, &path), kListNotOpen);
+    const std::wstring first = Create(L"Gone Printer");
+    EXPECT_EQ(first, std::wstring(layout::kLocalTargetList) + L"\\P0000000000000000");
+    const std::wstring second = Create(zelkit::kSamplePrinterName);
+    EXPECT_EQ(second, std::wstring(layout::kLocalTargetList) + L"\\P0000000000000001");
+    RegistryKey entry(HKEY_CURRENT_USER, second, false);
+    EXPECT_EQ(entry.QueryDword(layout::kTimer, 0), 10u);
+    EXPECT_EQ(entry.QueryDword(layout::kSetting, 1), 0u);
+
+    ASSERT_EQ(FindPrinterKey(L"kavro zj5000 SERIES", false, &path), kKeyFound);
+    EXPECT_EQ(path, second);
+    EXPECT_EQ(FindPrinterKey(L"Other", false, &path), kKeyNotFound);
+
+    CleanPrinterLists();  // "Gone Printer" does not exist
+    EXPECT_EQ(FindPrinterKey(L"Gone Printer", false, &path), kKeyNotFound);
+    EXPECT_EQ(Create(L"Next Printer"), first) << "the freed number is used again";
+}
+
+TEST_F(PrinterLists, CleanUpRemovesNeighbouringStaleEntriesAndNamelessNetworkEntries) {
+    Create(L"Gone One");
+    Create(L"Gone Two");
+    Create(zelkit::kSamplePrinterName);
+    Create(L"Gone Three");
+    Create(L"", true);
+    const std::wstring port = Create(L"NO.SUCH.PORT", true);
+    CleanPrinterLists();
+
+    RegistryKey local(HKEY_CURRENT_USER, layout::kLocalTargetList, false);
+    EXPECT_EQ(local.EnumKey(0), L"P0000000000000002");
+    EXPECT_EQ(local.EnumKey(1), L"");
+    RegistryKey network(HKEY_CURRENT_USER, layout::kNetworkTargetList, false);
+    EXPECT_EQ(network.EnumKey(0), L"P0000000000000001");
+    EXPECT_EQ(network.EnumKey(1), L"");
+    std::wstring path;
+    EXPECT_EQ(FindPrinterKey(L"NO.SUCH.PORT", true, &path), kKeyFound);
+    EXPECT_EQ(path, port);
+}
+
+TEST_F(PrinterLists, DefaultsKeepTheUsersNotificationChoices) {
+    const std::wstring folder = zeltest::TempFolder();
+    const std::wstring dataFile = folder + L"zel-defaults.ini";
+    zeltest::ScopedFileContent file(dataFile,
+                                    "[ZJ5000]\r\nSoundNotifyEnable=1\r\nTrayIconEnable=1\r\n"
+                                    "ITEMNUM=2\r\nITEM001=1\r\nITEM002=0\r\nITEM003=1\r\n"
+                                    "[NOITEMS]\r\nTrayIconSelected=2\r\n");
+    const std::wstring key = Create(zelkit::kSamplePrinterName);
+    {
+        RegistryKey notify(HKEY_CURRENT_USER, key + L"\\Notify", true);
+        notify.SetDword(L"001", 5);  // the user's own choice
+    }
+    EXPECT_EQ(SetRegDefaultValue(dataFile, L"ZJ5000", key), 0);
+    RegistryKey printer(HKEY_CURRENT_USER, key, false);
+    EXPECT_EQ(printer.QueryDword(layout::kSoundNotifyEnable, 9), 1u);
+    EXPECT_EQ(printer.QueryDword(layout::kTrayIconSelected, 9), 0u);
+    RegistryKey notify(HKEY_CURRENT_USER, key + L"\\Notify", false);
+    EXPECT_EQ(notify.QueryDword(L"001", 0), 5u);
+    EXPECT_EQ(notify.QueryDword(L"002", 9), 0u);
+    EXPECT_EQ(notify.QueryDword(L"003", 9), 9u) << "only ITEMNUM items";
+
+    EXPECT_EQ(SetRegDefaultValue(dataFile, L"NOITEMS", key), 4);
+    EXPECT_EQ(printer.QueryDword(layout::kTrayIconSelected, 9), 2u);
+    EXPECT_EQ(SetRegDefaultValue(dataFile, L"ZJ5000", key + L"9"), 1);
+}
+
+TEST_F(PrinterLists, TrayIconInfoTellsAnAbsentValueFromAStoredOne) {
+    DWORD value = 0;
+    EXPECT_FALSE(GetTrayIconInfo(zelkit::kSamplePrinterName, &value));
+    const std::wstring key = Create(zelkit::kSamplePrinterName);
+    ASSERT_TRUE(GetTrayIconInfo(zelkit::kSamplePrinterName, &value));
+    EXPECT_EQ(value, layout::kUnset);
+    RegistryKey(HKEY_CURRENT_USER, key, false, KEY_ALL_ACCESS).SetDword(layout::kTrayIconEnable, 1);
+    ASSERT_TRUE(GetTrayIconInfo(zelkit::kSamplePrinterName, &value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_FALSE(GetTrayIconInfo(L"Other Printer", &value));
+}
+
+}  // namespace
+}  // namespace zel
