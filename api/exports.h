@@ -12,8 +12,14 @@ int WINAPI PrGetPrinterStatus(LPCSTR lpszPrnName, LPBYTE* ppStatus);
 int WINAPI PrGetPrinterStatus2(LPCWSTR lpszPrnName, LPBYTE* ppStatus, BYTE* pbCartridgeVerdict);
 void WINAPI PrReleasePrinterStatus(LPBYTE pStatus);
 
+// Fills the printer's key with the model's first values: 0 written, 4 the notification list
+// could not be written, 1 otherwise.
+int WINAPI PrSetRegDefaultValue(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
+                                LPCWSTR lpszModelID, LPCWSTR lpszDatFileName);
+
 // Pointer types for callers that load the library at run time.
 using PrGetPrinterStatusFn = int(WINAPI*)(LPCSTR, LPBYTE*);
 using PrGetPrinterStatus2Fn = int(WINAPI*)(LPCWSTR, LPBYTE*, BYTE*);
 using PrReleasePrinterStatusFn = void(WINAPI*)(LPBYTE);
+using PrSetRegDefaultValueFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "foundation/driver_data_file.h"
+#include "foundation/install_data.h"
+#include "foundation/module_location.h"
 #include "foundation/registry_key.h"
 #include "foundation/registry_layout.h"
 #include "foundation/text_convert.h"
@@ -163,6 +165,73 @@ void CleanPrinterLists() {
     TraceScope scope(L"CleanPrinterLists");
     CleanList(false);
     CleanList(true);
+}
+
+int GetCurrentUserKey(const std::wstring& printerName, const std::wstring& portName,
+                      const std::wstring& modelId, bool* network, std::wstring* keyPath,
+                      bool* created) {
+    TraceScope scope(L"GetCurrentUserKey");
+    *created = false;
+    *network = printerName.empty();
+    const std::wstring& name = *network ? portName : printerName;
+    if (name.empty()) return kNoKey;
+    if (FindPrinterKey(name, *network, keyPath) == kKeyFound) return 0;
+    CleanPrinterLists();
+    if (CreatePrinterKey(name, *network, keyPath) != kKeyCreated) return kNoKey;
+
+    using SetDefaultsFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+    const std::wstring driverName = GetPrinterDriverName(printerName);
+    const std::wstring library = GetPrnDllPath(driverName, modelId, printerName);
+    HMODULE module = library.empty() ? nullptr : LoadLibraryW(library.c_str());
+    if (module == nullptr) {
+        TraceWrite(scope, L"Error : printer library not loaded\n");
+        return kPrinterLibraryNotLoaded;
+    }
+    auto setDefaults = reinterpret_cast<SetDefaultsFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "PrSetRegDefaultValue")));
+    int result = kPrinterLibraryWithoutDefaults;
+    if (setDefaults != nullptr) {
+        result = setDefaults(printerName.c_str(), driverName.c_str(), portName.c_str(),
+                             modelId.c_str(), nullptr);
+    }
+    FreeLibrary(module);
+    *created = result == 0;
+    TraceWrite(scope, L"CurrentUserKey : %ls\n", keyPath->c_str());
+    return result;
+}
+
+std::wstring CreateMonitoringReg(const std::wstring& printerName) {
+    TraceScope scope(L"CreateMonitoringReg");
+    RegistryKey list;
+    list.Create(HKEY_CURRENT_USER, layout::kLocalTargetList, KEY_ALL_ACCESS);
+    TraceWrite(scope, L"szLayerKey = %ls\n", layout::kLocalTargetList);
+    if (!list.IsOpen()) {
+        TraceWrite(scope, L"failed CreateMonitoringReg().\n");
+        return std::wstring();
+    }
+    // The printer's existing entry comes first, whatever its number: a second entry at a lower
+    // free number would hide it and the user's settings in it.
+    std::wstring keyPath;
+    std::wstring entryName;
+    if (FindPrinterKey(printerName, false, &keyPath) == kKeyFound) {
+        entryName = keyPath.substr(keyPath.rfind(L'\\') + 1);
+    } else {
+        for (unsigned number = 0; entryName.empty(); ++number) {
+            RegistryKey probe(list.Handle(), PrinterEntryName(number), false);
+            if (!probe.IsOpen()) entryName = PrinterEntryName(number);
+        }
+    }
+    RegistryKey entry;
+    entry.Create(list.Handle(), entryName, KEY_ALL_ACCESS);
+    const std::wstring path = std::wstring(layout::kLocalTargetList) + L"\\" + entryName;
+    if (!entry.IsOpen() || path.size() > kMaxKeyPath ||
+        !entry.SetString(layout::kName, printerName)) {
+        TraceWrite(scope, L"failed CreateMonitoringReg().\n");
+        return std::wstring();
+    }
+    entry.SetDword(layout::kSetting, layout::kSettingValid);
+    entry.SetDword(layout::kTimer, layout::kTimerAtCreation);
+    return path;
 }
 
 bool GetTrayIconInfo(const std::wstring& printerName, DWORD* value) {

@@ -39,6 +39,22 @@ int SetRegDefaultValue(const std::wstring& dataFile, const std::wstring& modelId
 // Removes entries of printers that are gone (local list) and entries without a name (both).
 void CleanPrinterLists();
 
+// Results of GetCurrentUserKey besides the printer library's own.
+constexpr int kNoKey = 1;
+constexpr int kPrinterLibraryNotLoaded = 4;
+constexpr int kPrinterLibraryWithoutDefaults = 5;
+
+// The printer's key (by printer name, or by port name when there is none). A new key is made
+// after a clean-up and filled by the model's printer library ("PrnDll", its export
+// PrSetRegDefaultValue); *created tells whether that happened and succeeded.
+int GetCurrentUserKey(const std::wstring& printerName, const std::wstring& portName,
+                      const std::wstring& modelId, bool* network, std::wstring* keyPath,
+                      bool* created);
+
+// The printer's entry in the local list: its existing entry, or a new one at the first free
+// number; "Name", "Setting" 0 and "Timer" 10 are (re)written. Empty on failure.
+std::wstring CreateMonitoringReg(const std::wstring& printerName);
+
 // "TrayIconEnable" of the printer's first entry that stores it (0xFFFFFFFF when an entry lacks
 // it and none stores it); false when the local list does not open or no entry matches.
 bool GetTrayIconInfo(const std::wstring& printerName, DWORD* value);

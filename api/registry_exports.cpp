@@ -1,0 +1,51 @@
+// Exports that fill the user's key of a printer.
+#include <windows.h>
+
+#include <new>
+#include <string>
+
+#include "api/base_info.h"
+#include "api/exports.h"
+#include "foundation/driver_data_file.h"
+#include "foundation/printer_lists.h"
+#include "foundation/trace.h"
+
+namespace {
+
+std::wstring Text(LPCWSTR text) { return text != nullptr ? std::wstring(text) : std::wstring(); }
+
+int SetRegDefaults(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LPCWSTR modelId,
+                   LPCWSTR dataFileName) {
+    using namespace zel;
+    TraceScope scope(L"PrSetRegDefaultValue");
+    const std::wstring printer = Text(printerName);
+    const std::wstring driver = Text(driverName);
+    const std::wstring port = Text(portName);
+    const std::wstring model = Text(modelId);
+    std::wstring dataFile = Text(dataFileName);
+    if (dataFile.empty() && !model.empty()) {
+        dataFile = GetProfilePath(driver, model, printer).value_or(std::wstring());
+    }
+    if (BaseInfo().SetPrinterInformation(printer, driver, port, model, dataFile, L"") < 0) {
+        return 1;
+    }
+    std::wstring keyPath;
+    const bool network = printer.empty();
+    if (FindPrinterKey(network ? port : printer, network, &keyPath) != kKeyFound) return 1;
+    if (dataFile.empty()) return 1;
+    const int result = SetRegDefaultValue(dataFile, model, keyPath);
+    TraceWrite(scope, L"result = %d\n", result);
+    return result;
+}
+
+}  // namespace
+
+extern "C" int WINAPI PrSetRegDefaultValue(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName,
+                                           LPCWSTR lpszPortName, LPCWSTR lpszModelID,
+                                           LPCWSTR lpszDatFileName) {
+    try {
+        return SetRegDefaults(lpszPrnName, lpszDrvName, lpszPortName, lpszModelID, lpszDatFileName);
+    } catch (...) {
+        return 1;
+    }
+}
