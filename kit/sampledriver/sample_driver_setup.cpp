@@ -59,8 +59,10 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
         dependents.push_back(L'\0');
         dependents += source + helper;
         dependents.push_back(L'\0');
-        dependents += source + L"ZJRES_EN.DLL";
-        dependents.push_back(L'\0');
+        for (const wchar_t* resources : {L"ZJRES_EN.DLL", L"ZJRES_JA.DLL"}) {
+            dependents += source + resources;
+            dependents.push_back(L'\0');
+        }
         DRIVER_INFO_3W info{};
         info.cVersion = 3;
         info.pName = const_cast<wchar_t*>(setup.driverName.c_str());

@@ -146,6 +146,13 @@ TEST(ResourceStrings, GrowTheBufferAndGiveNothingForAMissingOne) {
     EXPECT_EQ(long_text.back(), L'.');
     EXPECT_EQ(LoadResourceString(library, 4242), L"");
     FreeLibrary(library);
+
+    HMODULE japanese =
+        LoadLibraryExW((zelkit::DefaultSampleSourceFolder() + L"ZJRES_JA.DLL").c_str(), nullptr,
+                       LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(japanese, nullptr);
+    EXPECT_EQ(LoadResourceString(japanese, 1000), L"KAVRO ZJ5000 \x30B7\x30EA\x30FC\x30BA");
+    FreeLibrary(japanese);
 }
 
 }  // namespace
