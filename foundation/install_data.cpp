@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "foundation/spooler_info.h"
 #include "foundation/system_version.h"
 #include "foundation/text_convert.h"
 #include "foundation/trace.h"
@@ -76,24 +77,9 @@ std::wstring SystemFolder() {
 }  // namespace
 
 std::optional<DriverFiles> LocateDriverFilesForPrinter(const std::wstring& printerName) {
-    if (printerName.empty()) return std::nullopt;
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, nullptr)) {
-        return std::nullopt;
-    }
-    std::optional<DriverFiles> files;
-    DWORD needed = 0;
-    GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
-    if (needed > 0) {
-        std::vector<BYTE> buffer(needed);
-        if (GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) {
-            const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-            files = CompleteDriverFiles(info->pDriverPath, info->pDataFile,
-                                        info->pName != nullptr ? info->pName : L"");
-        }
-    }
-    ClosePrinter(printer);
-    return files;
+    const std::optional<PrinterDriverInfo> info = ReadPrinterDriverInfo(printerName);
+    if (!info) return std::nullopt;
+    return CompleteDriverFiles(info->driverPath.c_str(), info->dataFile.c_str(), info->name);
 }
 
 std::optional<DriverFiles> LocateDriverFilesForDriver(const std::wstring& driverName) {
@@ -116,24 +102,8 @@ std::optional<DriverFiles> LocateDriverFilesForDriver(const std::wstring& driver
 }
 
 std::wstring GetPrinterDriverName(const std::wstring& printerName) {
-    if (printerName.empty()) return std::wstring();
-    HANDLE printer = nullptr;
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, &defaults)) {
-        return std::wstring();
-    }
-    std::wstring driverName;
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    if (needed > 0) {
-        std::vector<BYTE> buffer(needed);
-        if (GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
-            const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-            if (info->pDriverName != nullptr) driverName = info->pDriverName;
-        }
-    }
-    ClosePrinter(printer);
-    return driverName;
+    const std::optional<PrinterInfo> info = ReadPrinterInfo(printerName);
+    return info ? info->driverName : std::wstring();
 }
 
 bool cDatReader::Load(const std::optional<DriverFiles>& files) {

@@ -6,6 +6,7 @@
 
 #include "foundation/driver_data_file.h"
 #include "foundation/driver_values.h"
+#include "foundation/spooler_info.h"
 #include "foundation/trace.h"
 
 namespace zel {
@@ -21,22 +22,8 @@ struct LmwInitRecord {
 };
 
 std::wstring PrinterDataFile(const std::wstring& printerName) {
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, nullptr)) {
-        return std::wstring();
-    }
-    std::wstring dataFile;
-    DWORD needed = 0;
-    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-    if (needed > 0) {
-        std::vector<BYTE> buffer(needed);
-        if (GetPrinterDriverW(printer, nullptr, 2, buffer.data(), needed, &needed)) {
-            const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
-            if (info->pDataFile != nullptr) dataFile = info->pDataFile;
-        }
-    }
-    ClosePrinter(printer);
-    return dataFile;
+    const std::optional<PrinterDriverInfo> info = ReadPrinterDriverInfo(printerName);
+    return info ? info->dataFile : std::wstring();
 }
 
 template <class Fn>

@@ -10,6 +10,7 @@
 #include "foundation/module_location.h"
 #include "foundation/registry_key.h"
 #include "foundation/registry_layout.h"
+#include "foundation/spooler_info.h"
 #include "foundation/text_convert.h"
 #include "foundation/trace.h"
 
@@ -27,24 +28,8 @@ std::wstring EntryName(const RegistryKey& entry) {
 
 // True when the printer can be opened and names a driver and a print processor.
 bool PrinterIsThere(const std::wstring& printerName) {
-    HANDLE printer = nullptr;
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, &defaults)) {
-        return false;
-    }
-    bool complete = false;
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    if (needed > 0) {
-        std::vector<BYTE> buffer(needed);
-        if (GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
-            const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-            complete = info->pDriverName != nullptr && info->pDriverName[0] != L'\0' &&
-                       info->pPrintProcessor != nullptr && info->pPrintProcessor[0] != L'\0';
-        }
-    }
-    ClosePrinter(printer);
-    return complete;
+    const std::optional<PrinterInfo> info = ReadPrinterInfo(printerName);
+    return info && !info->driverName.empty() && !info->printProcessor.empty();
 }
 
 // Removes the list's stale entries; after a deletion the entry that took its place is next.

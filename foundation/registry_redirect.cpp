@@ -6,6 +6,7 @@
 
 #include "foundation/driver_values.h"
 #include "foundation/registry_key.h"
+#include "foundation/spooler_info.h"
 #include "foundation/system_version.h"
 #include "foundation/text_convert.h"
 #include "foundation/trace.h"
@@ -89,22 +90,9 @@ std::wstring HelperForDriver(const wchar_t* driverPath, const wchar_t* dataFile)
 std::wstring FindInstallHelper(int kind, const std::wstring& name) {
     if (name.empty()) return std::wstring();
     if (kind == kRedirectByPrinter) {
-        HANDLE printer = nullptr;
-        if (!OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &printer, nullptr)) {
-            return std::wstring();
-        }
-        std::wstring helper;
-        DWORD needed = 0;
-        GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
-        if (needed > 0) {
-            std::vector<BYTE> buffer(needed);
-            if (GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) {
-                const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-                helper = HelperForDriver(info->pDriverPath, info->pDataFile);
-            }
-        }
-        ClosePrinter(printer);
-        return helper;
+        const std::optional<PrinterDriverInfo> info = ReadPrinterDriverInfo(name);
+        return info ? HelperForDriver(info->driverPath.c_str(), info->dataFile.c_str())
+                    : std::wstring();
     }
     DWORD needed = 0;
     DWORD count = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/install_data_parser.h"
+#include "kit/common/kit_module.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ struct OpenKey {
     zel::InstallDataTables tables;
     std::string keyPath;
 };
-
-std::wstring ModulePath() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(
-        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<LPCWSTR>(&ModulePath), &module);
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(module, path, MAX_PATH);
-    return path;
-}
 
 std::string Narrow(const std::wstring& text) {
     if (text.empty()) return std::string();
@@ -68,7 +59,7 @@ bool ReadBytes(const std::wstring& path, std::string* bytes) {
 
 // The install data of the driver whose data file names this library.
 bool LoadInstallData(zel::InstallDataTables* tables) {
-    const std::wstring self = ModulePath();
+    const std::wstring self = zelkit::ThisModulePath();
     const size_t slash = self.rfind(L'\\');
     const std::wstring folder = self.substr(0, slash);
     const std::wstring name = self.substr(slash + 1);
@@ -111,16 +102,7 @@ LONG NotCalled() { return ERROR_CALL_NOT_IMPLEMENTED; }
 
 }  // namespace
 
-namespace __gnu_cxx {
-void __freeres();  // the C++ runtime's own release of its emergency exception pool
-}
-
 extern "C" {
-
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
-    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
-    return TRUE;
-}
 
 // Ordinal 4: open (root, sub-key, 0, access, out handle).
 LONG WINAPI ZlaudOpenKey(HKEY root, LPCWSTR subKey, DWORD, REGSAM, HKEY* result) {

@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+#include "kit/common/kit_module.h"
+
 namespace {
 
 struct InitRecord {
@@ -18,36 +20,16 @@ struct Wrapper {
     std::wstring folder;
 };
 
-std::wstring OwnFolder() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(
-        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<LPCWSTR>(&OwnFolder), &module);
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(module, path, MAX_PATH);
-    std::wstring file(path);
-    return file.substr(0, file.rfind(L'\\'));
-}
-
 }  // namespace
 
-namespace __gnu_cxx {
-void __freeres();  // the C++ runtime's own release of its emergency exception pool
-}
-
 extern "C" {
-
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
-    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
-    return TRUE;
-}
 
 int WINAPI LMWInitialize(DWORD version, void* record, HANDLE* wrapper) {
     const auto* init = static_cast<const InitRecord*>(record);
     if (version != 1 || init == nullptr || wrapper == nullptr || init->driverDataFile == nullptr) {
         return 0;
     }
-    auto* state = new (std::nothrow) Wrapper{init->driverDataFile, OwnFolder()};
+    auto* state = new (std::nothrow) Wrapper{init->driverDataFile, zelkit::ThisModuleFolder()};
     if (state == nullptr) return 0;
     *wrapper = state;
     return 1;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "kit/common/kit_module.h"
 #include "kit/simprinter/scenario.h"
 
 namespace {
@@ -68,21 +69,11 @@ SimState g_state;
 
 SimState& State() { return g_state; }
 
-HMODULE ThisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(
-        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-    return module;
-}
-
 std::wstring ScenarioPath() {
     wchar_t path[MAX_PATH] = {};
     const DWORD length = GetEnvironmentVariableW(L"ZEL_SIM_SCENARIO", path, MAX_PATH);
     if (length > 0 && length < MAX_PATH) return path;
-    if (GetModuleFileNameW(ThisModule(), path, MAX_PATH) == 0) return std::wstring();
-    std::wstring file(path);
-    return file.substr(0, file.rfind(L'\\') + 1) + L"simprinter.scn";
+    return zelkit::ThisModuleFolder() + L"\\simprinter.scn";
 }
 
 bool ReadFileBytes(const std::wstring& path, std::string* bytes) {
@@ -152,18 +143,7 @@ int CopyOut(const std::string& data, void* buffer, int* size) {
 
 }  // namespace
 
-namespace __gnu_cxx {
-void __freeres();  // the C++ runtime's own release of its emergency exception pool
-}
-
 extern "C" {
-
-// Loaded and freed for every one-shot query: give the C++ runtime's exception pool back when
-// freed, or every load would lose it.
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
-    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
-    return TRUE;
-}
 
 int WINAPI BDInitialize() {
     SimState& state = State();

@@ -1,0 +1,26 @@
+// What the spooler tells about a printer: its driver's files (level 3 driver information) and its
+// own settings (level 2 printer information).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zel {
+
+struct PrinterDriverInfo {
+    std::wstring name;
+    std::wstring driverPath;  // the driver's main file
+    std::wstring dataFile;    // the driver data file, as the spooler holds it
+};
+
+struct PrinterInfo {
+    std::wstring driverName;
+    std::wstring printProcessor;
+    std::wstring portName;
+};
+
+// Nothing when the printer cannot be opened or the information cannot be read.
+std::optional<PrinterDriverInfo> ReadPrinterDriverInfo(const std::wstring& printerName);
+std::optional<PrinterInfo> ReadPrinterInfo(const std::wstring& printerName);
+
+}  // namespace zel
