@@ -10,4 +10,7 @@ std::wstring ThisModulePath();
 // Its folder, without a trailing backslash.
 std::wstring ThisModuleFolder();
 
+// A whole file's bytes; false when it cannot be opened.
+bool ReadFileBytes(const std::wstring& path, std::string* bytes);
+
 }  // namespace zelkit

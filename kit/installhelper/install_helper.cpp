@@ -44,19 +44,6 @@ std::wstring Wide(const std::string& text) {
     return result;
 }
 
-bool ReadBytes(const std::wstring& path, std::string* bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    char chunk[4096];
-    DWORD read = 0;
-    bytes->clear();
-    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0)
-        bytes->append(chunk, read);
-    CloseHandle(file);
-    return !bytes->empty();
-}
-
 // The install data of the driver whose data file names this library.
 bool LoadInstallData(zel::InstallDataTables* tables) {
     const std::wstring self = zelkit::ThisModulePath();
@@ -77,7 +64,7 @@ bool LoadInstallData(zel::InstallDataTables* tables) {
                                  installData, 65, dataFile.c_str());
         if (installData[0] == L'\0' || lstrcmpiW(helper, name.c_str()) != 0) continue;
         std::string bytes;
-        if (!ReadBytes(folder + L"\\" + installData, &bytes)) continue;
+        if (!zelkit::ReadFileBytes(folder + L"\\" + installData, &bytes) || bytes.empty()) continue;
         zel::InstallEnvironment environment;
         environment.driverDir = Narrow(folder);
         wchar_t system[MAX_PATH] = {};

@@ -76,19 +76,6 @@ std::wstring ScenarioPath() {
     return zelkit::ThisModuleFolder() + L"\\simprinter.scn";
 }
 
-bool ReadFileBytes(const std::wstring& path, std::string* bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    char chunk[4096];
-    DWORD read = 0;
-    bytes->clear();
-    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0)
-        bytes->append(chunk, read);
-    CloseHandle(file);
-    return true;
-}
-
 bool NameMatches(const std::string& a, const char* b) {
     return b != nullptr && lstrcmpiA(a.c_str(), b) == 0;
 }
@@ -156,7 +143,7 @@ int WINAPI BDInitialize() {
         }
         std::string text;
         std::string error;
-        if (!ReadFileBytes(ScenarioPath(), &text) ||
+        if (!zelkit::ReadFileBytes(ScenarioPath(), &text) ||
             !zelkit::ParseScenario(text, &state.scenario, &error)) {
             if (!error.empty()) OutputDebugStringA(("simprinter: " + error + "\n").c_str());
             return -1;
