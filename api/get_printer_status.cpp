@@ -7,6 +7,7 @@
 #include "comm/guarded_bd_call.h"
 #include "foundation/driver_values.h"
 #include "foundation/install_data.h"
+#include "foundation/proc_binding.h"
 #include "foundation/registry_layout.h"
 #include "foundation/text_convert.h"
 #include "foundation/trace.h"
@@ -33,12 +34,6 @@ std::optional<std::string> DeviceIdModel(const std::string& deviceId) {
     const size_t end = deviceId.find(';', start);
     if (end == std::string::npos) return std::string();
     return deviceId.substr(start, end - start);
-}
-
-template <class Fn>
-bool Bind(HMODULE module, const char* name, Fn* target) {
-    *target = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    return *target != nullptr;
 }
 
 }  // namespace
@@ -174,13 +169,13 @@ HMODULE CGetPrinterStatus::LoadBdapi(const std::wstring& printerName) {
 
 int CGetPrinterStatus::SetBdapiFunc(HMODULE module) {
     TraceScope scope(L"CGetPrinterStatus::SetBdapiFunc");
-    const bool bound = Bind(module, "BDInitialize", &m_pfnInitialize) &&
-                       Bind(module, "BDRelease", &m_pfnRelease) &&
-                       Bind(module, "BDGetAvailableChannel", &m_pfnGetAvailableChannel) &&
-                       Bind(module, "BDOpenChannel", &m_pfnOpenChannel) &&
-                       Bind(module, "BDCloseChannel", &m_pfnCloseChannel) &&
-                       Bind(module, "BDGetStatus", &m_pfnGetStatus) &&
-                       Bind(module, "BDGetDeviceID", &m_pfnGetDeviceId);
+    const bool bound = BindProc(module, "BDInitialize", &m_pfnInitialize) &&
+                       BindProc(module, "BDRelease", &m_pfnRelease) &&
+                       BindProc(module, "BDGetAvailableChannel", &m_pfnGetAvailableChannel) &&
+                       BindProc(module, "BDOpenChannel", &m_pfnOpenChannel) &&
+                       BindProc(module, "BDCloseChannel", &m_pfnCloseChannel) &&
+                       BindProc(module, "BDGetStatus", &m_pfnGetStatus) &&
+                       BindProc(module, "BDGetDeviceID", &m_pfnGetDeviceId);
     if (!bound) {
         TraceWrite(scope, L"Error : operation missing\n");
         ClearBinding();

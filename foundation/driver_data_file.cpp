@@ -127,13 +127,22 @@ int GetNation() {
     return nation.empty() ? -1 : NumberOf(nation);
 }
 
-std::vector<NotifyItem> ReadNotifyItems(const std::wstring& dataFile, const std::wstring& model) {
+bool ReadNotifyItems(const std::wstring& dataFile, const std::wstring& model,
+                     std::vector<NotifyItem>* items) {
+    items->clear();
     const int count =
         static_cast<int>(GetPrivateProfileIntW(model.c_str(), L"ITEMNUM", 0, dataFile.c_str()));
-    if (count <= 0) return {};
+    if (count <= 0) return false;
     const auto section = ReadSection(dataFile, model);
-    if (!section) return {};
-    return ParseNotifyItems(*section, count);
+    if (!section || section->empty()) return false;
+    *items = ParseNotifyItems(*section, count);
+    return true;
+}
+
+std::vector<NotifyItem> ReadNotifyItems(const std::wstring& dataFile, const std::wstring& model) {
+    std::vector<NotifyItem> items;
+    ReadNotifyItems(dataFile, model, &items);
+    return items;
 }
 
 std::wstring LoadResourceString(HINSTANCE module, UINT id) {

@@ -36,6 +36,10 @@ int ReadLanguageValue(const wchar_t* key, const wchar_t* dataFile, wchar_t* buff
 int GetNation();
 
 // The notification list of a model section: "ITEMNUM" items of the "ITEM" + three digits lines.
+// False when "ITEMNUM" is absent or 0, or the section cannot be read whole.
+bool ReadNotifyItems(const std::wstring& dataFile, const std::wstring& model,
+                     std::vector<NotifyItem>* items);
+// The same, empty on failure.
 std::vector<NotifyItem> ReadNotifyItems(const std::wstring& dataFile, const std::wstring& model);
 
 // A string resource of a module; empty (and a debugger warning) when it is missing.

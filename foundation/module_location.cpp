@@ -1,4 +1,5 @@
 #include "foundation/module_location.h"
+#include "foundation/proc_binding.h"
 
 #include <winspool.h>
 
@@ -24,12 +25,6 @@ struct LmwInitRecord {
 std::wstring PrinterDataFile(const std::wstring& printerName) {
     const std::optional<PrinterDriverInfo> info = ReadPrinterDriverInfo(printerName);
     return info ? info->dataFile : std::wstring();
-}
-
-template <class Fn>
-bool Bind(HMODULE module, const char* name, Fn* target) {
-    *target = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    return *target != nullptr;
 }
 
 bool IsFile(const std::wstring& path) {
@@ -64,10 +59,10 @@ LmwModule::LmwModule(const std::wstring& printerName, const std::wstring& driver
     if (!IsFile(path)) return;
     m_library = LoadLibraryW(path.c_str());
     if (m_library == nullptr) return;
-    if (!Bind(m_library, "LMWInitialize", &m_initialize) ||
-        !Bind(m_library, "LMWUnInitialize", &m_unInitialize) ||
-        !Bind(m_library, "LMWGetLibraryPath", &m_getLibraryPath) ||
-        !Bind(m_library, "LMWGetInformation", &m_getInformation)) {
+    if (!BindProc(m_library, "LMWInitialize", &m_initialize) ||
+        !BindProc(m_library, "LMWUnInitialize", &m_unInitialize) ||
+        !BindProc(m_library, "LMWGetLibraryPath", &m_getLibraryPath) ||
+        !BindProc(m_library, "LMWGetInformation", &m_getInformation)) {
         TraceWrite(scope, L"Error : language-module wrapper lacks an entry point\n");
         return;
     }

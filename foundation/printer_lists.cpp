@@ -58,15 +58,9 @@ bool FillNotifyList(const RegistryKey& printerKey, const std::wstring& dataFile,
     RegistryKey notify;
     const bool created = notify.Create(printerKey.Handle(), layout::kNotifyKey, KEY_ALL_ACCESS);
     if (!notify.IsOpen()) return false;
-    const int count =
-        static_cast<int>(GetPrivateProfileIntW(modelId.c_str(), L"ITEMNUM", 0, dataFile.c_str()));
-    if (count <= 0) return false;
-    std::vector<wchar_t> section(32767, L'\0');
-    const DWORD length = GetPrivateProfileSectionW(
-        modelId.c_str(), section.data(), static_cast<DWORD>(section.size()), dataFile.c_str());
-    if (length >= section.size() - 2) return false;
-    for (const NotifyItem& item :
-         ParseNotifyItems(SplitSectionText(section.data(), length), count)) {
+    std::vector<NotifyItem> items;
+    if (!ReadNotifyItems(dataFile, modelId, &items)) return false;
+    for (const NotifyItem& item : items) {
         const bool present =
             !created && notify.QueryDword(item.digits, layout::kUnset) != layout::kUnset;
         if (!present) notify.SetDword(item.digits, static_cast<DWORD>(item.value));

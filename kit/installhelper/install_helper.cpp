@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "foundation/install_data_parser.h"
+#include "foundation/system_version.h"
+#include "foundation/text_convert.h"
 #include "kit/common/kit_module.h"
 
 namespace {
@@ -24,25 +26,6 @@ struct OpenKey {
     zel::InstallDataTables tables;
     std::string keyPath;
 };
-
-std::string Narrow(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &result[0], length, nullptr, nullptr);
-    result.resize(std::strlen(result.c_str()));
-    return result;
-}
-
-std::wstring Wide(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring result(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &result[0], length);
-    result.resize(wcslen(result.c_str()));
-    return result;
-}
 
 // The install data of the driver whose data file names this library.
 bool LoadInstallData(zel::InstallDataTables* tables) {
@@ -66,19 +49,11 @@ bool LoadInstallData(zel::InstallDataTables* tables) {
         std::string bytes;
         if (!zelkit::ReadFileBytes(folder + L"\\" + installData, &bytes) || bytes.empty()) continue;
         zel::InstallEnvironment environment;
-        environment.driverDir = Narrow(folder);
+        environment.driverDir = zel::ToSystemCodePage(folder);
         wchar_t system[MAX_PATH] = {};
         GetSystemDirectoryW(system, MAX_PATH);
-        environment.systemDir = Narrow(system);
-        OSVERSIONINFOW version{};
-        version.dwOSVersionInfoSize = sizeof(version);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        if (GetVersionExW(&version)) {
-#pragma GCC diagnostic pop
-            environment.platform.major = version.dwMajorVersion;
-            environment.platform.minor = version.dwMinorVersion;
-        }
+        environment.systemDir = zel::ToSystemCodePage(system);
+        environment.platform = zel::RunningPlatform();
         loaded = tables->Load(bytes, environment);
     } while (!loaded && FindNextFileW(search, &found));
     FindClose(search);
@@ -98,7 +73,7 @@ LONG WINAPI ZlaudOpenKey(HKEY root, LPCWSTR subKey, DWORD, REGSAM, HKEY* result)
     if (root != HKEY_LOCAL_MACHINE) return ERROR_FILE_NOT_FOUND;
     auto* key = new (std::nothrow) OpenKey;
     if (key == nullptr) return ERROR_OUTOFMEMORY;
-    key->keyPath = Narrow(subKey);
+    key->keyPath = zel::ToSystemCodePage(subKey);
     bool known = false;
     if (LoadInstallData(&key->tables)) {
         for (const zel::InstallPathEntry& path : key->tables.Paths()) {
@@ -118,11 +93,11 @@ LONG WINAPI ZlaudQueryValue(HKEY handle, LPCWSTR valueName, DWORD*, DWORD* type,
                             DWORD* size) {
     auto* key = reinterpret_cast<OpenKey*>(handle);
     if (key == nullptr || valueName == nullptr || size == nullptr) return ERROR_INVALID_PARAMETER;
-    const std::string name = Narrow(valueName);
+    const std::string name = zel::ToSystemCodePage(valueName);
     std::vector<BYTE> value;
     DWORD kind = REG_SZ;
     if (const auto text = key->tables.FindText(key->keyPath, name)) {
-        const std::wstring wide = Wide(*text);
+        const std::wstring wide = zel::FromSystemCodePage(*text);
         const auto* bytes = reinterpret_cast<const BYTE*>(wide.c_str());
         value.assign(bytes, bytes + (wide.size() + 1) * sizeof(wchar_t));
     } else if (const auto number = key->tables.FindNumber(key->keyPath, name)) {
