@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include "comm/bd_api_base.h"
 #include "foundation/driver_data_file.h"
 #include "foundation/driver_values.h"
+#include "foundation/install_data.h"
 #include "foundation/module_location.h"
 #include "foundation/printer_lists.h"
+#include "foundation/registry_layout.h"
 #include "foundation/registry_redirect.h"
 #include "foundation/trace.h"
 
@@ -13,6 +16,19 @@ namespace zel {
 namespace {
 
 CBaseInfo g_baseInfo;
+
+// The driver's own bidirectional library: "BDAPI32" of the current printer's driver, in the
+// driver's install folder when that is known.
+std::wstring CurrentDriverBdApiPath() {
+    const CBaseInfo& info = g_baseInfo;
+    if (info.DriverName().empty()) return std::wstring();
+    const std::wstring file =
+        GetPrivateRegString(info.PrinterName(), info.ZelDriverKey(), layout::kBdApi32);
+    if (file.empty()) return std::wstring();
+    return info.InstallPath().empty() ? file : info.InstallPath() + file;
+}
+
+const bool g_bdApiPathSourceSet = (SetBdApiPathSource(&CurrentDriverBdApiPath), true);
 
 }  // namespace
 

@@ -17,9 +17,36 @@ void WINAPI PrReleasePrinterStatus(LPBYTE pStatus);
 int WINAPI PrSetRegDefaultValue(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
                                 LPCWSTR lpszModelID, LPCWSTR lpszDatFileName);
 
+// Monitoring one printer: see the order of use in docs/architecture.md.
+int WINAPI PrReleaseRegistry(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
+                             LPCWSTR lpszModelID);
+// 0 started or already running, 1 failure. The job description is the print request block.
+int WINAPI PrMonitoringStart(HWND hMonitorWnd, LPCWSTR lpszPrnName, LPCWSTR lpszDrvName,
+                             LPCWSTR lpszPortName, LPCWSTR lpszModelID, LPCWSTR lpszDatFileName,
+                             LPCWSTR lpszResourceName, LPCVOID pJobDescription);
+// 0 a status channel is open (its id in *pdwChannelId), 1 failure (id 0).
+int WINAPI PrGetChannel(DWORD* pdwChannelId);
+// 1 same model, 2 different model, 0 cannot tell.
+int WINAPI PrCheckModelID();
+// The polling value, or -1; *pbNetwork tells a network path.
+int WINAPI PrGetTimerValue(DWORD dwChannelId, int* pbNetwork);
+// 1 answered, 0 the printer sent nothing, -1 failure.
+int WINAPI PrGetStatus(int iEnableGetStatusErr, BYTE* pbPopup, BYTE* pbSoundPlay,
+                       BYTE* pbPrinting, int* pnRealStatusNo, int* pnSimpleStatusNo);
+// 0 ended, 1 the library is not usable.
+int WINAPI PrMonitoringEnd();
+
 // Pointer types for callers that load the library at run time.
 using PrGetPrinterStatusFn = int(WINAPI*)(LPCSTR, LPBYTE*);
 using PrGetPrinterStatus2Fn = int(WINAPI*)(LPCWSTR, LPBYTE*, BYTE*);
 using PrReleasePrinterStatusFn = void(WINAPI*)(LPBYTE);
 using PrSetRegDefaultValueFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+using PrReleaseRegistryFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+using PrMonitoringStartFn = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR,
+                                         LPCWSTR, LPCVOID);
+using PrGetChannelFn = int(WINAPI*)(DWORD*);
+using PrCheckModelIDFn = int(WINAPI*)();
+using PrGetTimerValueFn = int(WINAPI*)(DWORD, int*);
+using PrGetStatusFn = int(WINAPI*)(int, BYTE*, BYTE*, BYTE*, int*, int*);
+using PrMonitoringEndFn = int(WINAPI*)();
 }

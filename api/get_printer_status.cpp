@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "comm/channel_selection.h"
+#include "comm/device_id_model.h"
 #include "comm/guarded_bd_call.h"
+#include "comm/library_name.h"
 #include "foundation/driver_values.h"
 #include "foundation/install_data.h"
 #include "foundation/proc_binding.h"
@@ -17,24 +19,6 @@ namespace {
 
 constexpr wchar_t kDefaultLibrary[] = L"BDAPI.DLL";
 constexpr wchar_t kFourthGenerationLibrary[] = L"BDAPI4.DLL";
-
-// The name in the system code page, as the library takes it; nothing when it does not convert.
-bool ToLibraryName(const std::wstring& printerName, std::string* name) {
-    const std::optional<std::string> converted = ToSystemCodePageExact(printerName);
-    if (!converted || converted->empty()) return false;
-    *name = *converted;
-    return true;
-}
-
-// The model of a device ID: the text after "MDL:" up to the next ";", empty when none follows.
-std::optional<std::string> DeviceIdModel(const std::string& deviceId) {
-    const size_t at = deviceId.find("MDL:");
-    if (at == std::string::npos) return std::nullopt;
-    const size_t start = at + 4;
-    const size_t end = deviceId.find(';', start);
-    if (end == std::string::npos) return std::string();
-    return deviceId.substr(start, end - start);
-}
 
 }  // namespace
 

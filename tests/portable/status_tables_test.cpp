@@ -209,7 +209,9 @@ TEST(HbmReply, WalksEntriesToTheStatusEntry) {
     for (const Case& c : cases) {
         int status = 0;
         EXPECT_EQ(c.found, ReadHbmStatus(c.reply.data(), c.reply.size(), &status)) << c.what;
-        if (c.found) EXPECT_EQ(c.status, status) << c.what;
+        if (c.found) {
+            EXPECT_EQ(c.status, status) << c.what;
+        }
     }
 }
 

@@ -1,0 +1,395 @@
+// The exports by which the driver's programs watch one printer: start, open the status channel,
+// check the model, ask the polling period, poll the status, end.
+#include <windows.h>
+
+#include <cwchar>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "api/base_info.h"
+#include "api/exports.h"
+#include "api/notify_setting.h"
+#include "comm/bd_api.h"
+#include "comm/bd_api_channel.h"
+#include "comm/device_id_model.h"
+#include "foundation/driver_data_file.h"
+#include "foundation/install_data.h"
+#include "foundation/registry_layout.h"
+#include "foundation/registry_redirect.h"
+#include "foundation/status_store.h"
+#include "foundation/text_convert.h"
+#include "foundation/trace.h"
+#include "status/status_info.h"
+
+namespace zel {
+namespace {
+
+constexpr WORD kStatusModeMask = 0x4;
+constexpr UINT kDefaultTimerStringId = 1340;
+constexpr int kSimplePrintingWarning = 13;
+constexpr uint8_t kStatusCodePrinting = 3;
+
+// What monitoring keeps between the calls of one caller.
+struct MonitorBuffer {
+    DWORD channelId = 0;
+    WORD modeBits = 0;
+    int handle = 0;
+};
+
+std::unique_ptr<MonitorBuffer> g_monitorBuffer;
+int g_lastReportedStatus = -1;
+// Lasting references this process holds on the binding; only those are given back.
+int g_lastingReferences = 0;
+
+std::wstring Text(LPCWSTR text) { return text != nullptr ? std::wstring(text) : std::wstring(); }
+
+bool InformationValid() { return BaseInfo().IsEnablePrnInfo() != -1; }
+
+MonitoredPrinter CurrentPrinter() {
+    const CBaseInfo& info = BaseInfo();
+    return MonitoredPrinter{info.PrinterName(), info.PortName(), info.DriverName(),
+                            info.UtilityDllName(), info.ResourceName()};
+}
+
+void WriteComStatusOfCurrent(DWORD value) {
+    if (!BaseInfo().CurrentUserKey().empty()) WriteComStatus(BaseInfo().CurrentUserKey(), value);
+}
+
+template <class T>
+void Put(T* place, T value) {
+    if (place != nullptr) *place = value;
+}
+
+int MonitoringStart(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LPCWSTR modelId,
+                    LPCWSTR dataFileName, LPCWSTR resourceName) {
+    TraceScope scope(L"PrMonitoringStart");
+    BaseInfo().SetPrinterInformation(Text(printerName), Text(driverName), Text(portName),
+                                     Text(modelId), Text(dataFileName), Text(resourceName));
+    CBdApi binding;
+    if (!binding.IsEnabled()) {
+        TraceWrite(scope, L"Error : the library is not usable\n");
+        return 1;
+    }
+    binding.Base().AddReference();
+    ++g_lastingReferences;
+    if (!InformationValid()) return 1;
+    if (!g_monitorBuffer) {
+        g_monitorBuffer.reset(new (std::nothrow) MonitorBuffer());
+        if (!g_monitorBuffer) return 1;
+    }
+    return 0;
+}
+
+int GetChannel(DWORD* channelId) {
+    TraceScope scope(L"PrGetChannel");
+    Put<DWORD>(channelId, 0);
+    if (!g_monitorBuffer || !InformationValid()) return 1;
+    CBdApiChannel channel(kBdKindPrinter, BaseInfo().PrinterName());
+    if (!channel.IsEnabled()) return 1;
+    for (int index = 0;; ++index) {
+        const DWORD id = CBdApiChannel::EnumStatusChannel(index);
+        if (id == 0) {
+            TraceWrite(scope, L"Error : no status channel\n");
+            return 1;
+        }
+        const int selected = channel.SelectChannel(id, kStatusModeMask);
+        if (selected == 1) break;
+        if (selected == -1) return 1;
+    }
+    const int handle = channel.Base().BDOpenChannel(kBdKindPrinter, BaseInfo().PrinterName(),
+                                                    channel.SelectedChannelId());
+    TraceWrite(scope, L"channel %#x : handle %d\n",
+               static_cast<unsigned>(channel.SelectedChannelId()), handle);
+    if (handle <= 0) return 1;
+    // A channel opened by an earlier call is closed, not lost.
+    if (g_monitorBuffer->handle > 0) channel.BDCloseChannel(g_monitorBuffer->handle);
+    g_monitorBuffer->channelId = channel.SelectedChannelId();
+    g_monitorBuffer->modeBits = channel.SelectedModeBits();
+    g_monitorBuffer->handle = handle;
+    Put<DWORD>(channelId, g_monitorBuffer->channelId);
+    return 0;
+}
+
+int CheckModelId() {
+    TraceScope scope(L"PrCheckModelID");
+    if (!g_monitorBuffer || !InformationValid()) return 0;
+    CBdApi binding;
+    if (!binding.IsEnabled()) return 0;
+    const std::string deviceId =
+        binding.Base().BDGetDeviceID(kBdKindPrinter, BaseInfo().PrinterName());
+    const std::optional<std::string> model = DeviceIdModel(deviceId);
+    if (!model) return 0;
+    return EqualsNoCase(FromSystemCodePage(*model), BaseInfo().ModelId()) ? 1 : 2;
+}
+
+// The number before the first comma, 0 when it is not a number.
+int LeadingNumber(const std::wstring& text) {
+    return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
+}
+
+int GetTimerValue(DWORD channelId, int* networkFlag) {
+    TraceScope scope(L"PrGetTimerValue");
+    if (!InformationValid() || !g_monitorBuffer) return -1;
+    WORD mode = g_monitorBuffer->modeBits;
+    bool selectedHere = false;
+    if (channelId != 0 && mode == 0) {
+        CBdApiChannel channel(kBdKindPrinter, BaseInfo().PrinterName());
+        if (!channel.IsEnabled() || channel.SelectChannel(channelId, kStatusModeMask) != 1) {
+            return -1;
+        }
+        mode = channel.SelectedModeBits();
+        selectedHere = true;
+    }
+    const bool network = (mode & kModeNetwork) != 0;
+    Put<int>(networkFlag, network ? 1 : 0);
+    const std::wstring value =
+        GetPrivateRegString(BaseInfo().PrinterName(), BaseInfo().ZelDriverKey(),
+                            network ? L"NetworkMonitoringTimer" : L"LocalMonitoringTimer");
+    TraceWrite(scope, L"timer text = %ls\n", value.c_str());
+    if (!value.empty()) {
+        const int number = LeadingNumber(value);
+        return number == 0 ? -1 : number;
+    }
+    HMODULE resources = LoadLibraryExW(BaseInfo().ResourceName().c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (resources == nullptr) return -1;
+    int number = LeadingNumber(LoadResourceString(resources, kDefaultTimerStringId));
+    FreeLibrary(resources);
+    if (selectedHere && network) number *= 3;
+    return number;
+}
+
+struct StatusOutputs {
+    BYTE* popup;
+    BYTE* soundPlay;
+    BYTE* printing;
+    int* realStatusNo;
+    int* simpleStatusNo;
+};
+
+void SetNotification(const StatusOutputs& out, int category) {
+    int sound = 0;
+    int notify = 0;
+    GetNotifySetting(BaseInfo().PrinterName(), BaseInfo().PortName(), category, &sound, &notify);
+    Put<BYTE>(out.soundPlay, static_cast<BYTE>(sound != 0));
+    Put<BYTE>(out.popup, static_cast<BYTE>(notify != 0));
+}
+
+enum class PollFailure { None, NothingReceived, Hard, Communication };
+
+// A communication failure still answers: with the error status that fits the situation.
+int AnswerCommunicationFailure(CStatusInfo* statusInfo, int enableGetStatusErr,
+                               const StatusOutputs& out) {
+    TraceScope scope(L"PrGetStatus F1");
+    const MonitorBuffer& buffer = *g_monitorBuffer;
+    const bool connected = buffer.channelId != 0 && buffer.handle != 0;
+    const std::wstring& keyPath = BaseInfo().CurrentUserKey();
+    DWORD comStatus = 0xFFFFFFFF;
+    if (!keyPath.empty()) ReadComStatus(keyPath, &comStatus);
+    int statusNo = 0;
+    if (!connected && comStatus == kComStatusDifferentModel) {
+        statusNo = kStatusDifferentModel;
+    } else if (CStatusInfo::CheckPrinterOffline(BaseInfo().PrinterName()) == 1) {
+        statusNo = kStatusOffline;
+        WriteComStatusOfCurrent(kComStatusOffline);
+    } else if (enableGetStatusErr <= 0) {
+        statusNo = kStatusCommError;
+        if (connected) WriteComStatusOfCurrent(kComStatusFailed);
+    } else {
+        statusNo = kStatusCommErrorReported;
+        if (connected) WriteComStatusOfCurrent(kComStatusFailedReported);
+    }
+    TraceWrite(scope, L"error status %d\n", statusNo);
+    const WORD modeFlag = (buffer.modeBits & kModeNetwork) != 0 ? kModeNetwork : 0;
+    const std::unique_ptr<CPrinterStatus> status =
+        statusInfo->CreateStatusObject(buffer.channelId, nullptr, 0, statusNo, modeFlag, false);
+    if (!status) return -1;
+    Put<int>(out.simpleStatusNo, status->SimpleStatusNo());
+    SetNotification(out, status->NotifyCategory());
+    return 1;
+}
+
+int GetStatus(int enableGetStatusErr, const StatusOutputs& out) {
+    TraceScope scope(L"PrGetStatus");
+    // Nothing was read: a failure, never an answer.
+    if (!g_monitorBuffer || !InformationValid()) return -1;
+    CBdApi binding;
+    if (!binding.IsEnabled()) return -1;
+
+    CStatusInfo statusInfo;
+    statusInfo.SetDataFile(BaseInfo().ProfileName());
+    statusInfo.SetPrinter(CurrentPrinter());
+    Put<BYTE>(out.popup, 0);
+    Put<BYTE>(out.soundPlay, 0);
+    Put<BYTE>(out.printing, 0);
+    Put<int>(out.realStatusNo, 0);
+
+    const MonitorBuffer buffer = *g_monitorBuffer;
+    PollFailure failure = PollFailure::None;
+    std::vector<BYTE> reply;
+    int size = 0;
+    std::unique_ptr<CPrinterStatus> status;
+    if (buffer.channelId == 0 || buffer.handle == 0) {
+        failure = PollFailure::Communication;
+    } else {
+        int result = binding.BDGetStatus(buffer.handle, nullptr, &size);
+        if (result == 0) {
+            failure = PollFailure::NothingReceived;
+        } else if (result == kBdStatusBusy) {
+            failure = PollFailure::Hard;
+        } else if (result < 0 && result != kBdNeedBuffer) {
+            failure = PollFailure::Communication;
+        } else if (size <= 0) {
+            failure = PollFailure::NothingReceived;
+        } else {
+            try {
+                // One zero byte more than the reply, as every variable-size answer gets.
+                reply.assign(static_cast<size_t>(size) + 1, 0);
+            } catch (const std::bad_alloc&) {
+                failure = PollFailure::Hard;
+            }
+        }
+        if (failure == PollFailure::None) {
+            int filled = size;
+            result = binding.BDGetStatus(buffer.handle, reply.data(), &filled);
+            if (result == 0) {
+                failure = PollFailure::NothingReceived;
+            } else if (result == kBdStatusBusy) {
+                failure = PollFailure::Hard;
+            } else if (result < 0) {
+                failure = PollFailure::Communication;
+            }
+        }
+        if (failure == PollFailure::None) {
+            const WORD modeFlag = (buffer.modeBits & kModeNetwork) != 0 ? kModeNetwork : 0;
+            status = statusInfo.CreateStatusObject(buffer.channelId, reply.data(),
+                                                   static_cast<DWORD>(size), 0, modeFlag, false);
+            if (!status || status->StatusNo() == kStatusCommError ||
+                status->StatusNo() == kStatusCommErrorReported) {
+                failure = PollFailure::Communication;
+            }
+        }
+    }
+    TraceWrite(scope, L"failure = %d\n", static_cast<int>(failure));
+    switch (failure) {
+        case PollFailure::NothingReceived: return 0;
+        case PollFailure::Hard: return -1;
+        case PollFailure::Communication:
+            return AnswerCommunicationFailure(&statusInfo, enableGetStatusErr, out);
+        case PollFailure::None: break;
+    }
+
+    const std::wstring& keyPath = BaseInfo().CurrentUserKey();
+    if (!keyPath.empty()) {
+        StoreStatusReply(keyPath, reply.data(), static_cast<DWORD>(size), buffer.channelId);
+        WriteComStatus(keyPath, kComStatusFresh);
+    }
+    const int statusNo = status->StatusNo();
+    Put<int>(out.realStatusNo, statusNo);
+    Put<int>(out.simpleStatusNo, status->SimpleStatusNo());
+    BYTE printing = 0;
+    if (status->HasRecord()) {
+        printing = status->Record().StatusCode == kStatusCodePrinting ? 2 : 1;
+    }
+    Put<BYTE>(out.printing, printing);
+    TraceWrite(scope, L"status %d, simple %d, printing %d\n", statusNo, status->SimpleStatusNo(),
+               printing);
+    if (printing == 1 && status->SimpleStatusNo() == kSimplePrintingWarning &&
+        statusNo == g_lastReportedStatus) {
+        return 1;
+    }
+    g_lastReportedStatus = statusNo;
+    SetNotification(out, status->NotifyCategory());
+    return 1;
+}
+
+int MonitoringEnd() {
+    TraceScope scope(L"PrMonitoringEnd");
+    CBdApi binding;
+    if (!binding.IsEnabled()) return 1;
+    if (g_lastingReferences > 0) {
+        --g_lastingReferences;
+        binding.Base().ReleaseReference();
+    }
+    if (g_monitorBuffer) {
+        if (g_monitorBuffer->handle > 0) binding.BDCloseChannel(g_monitorBuffer->handle);
+        g_monitorBuffer.reset();
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace zel
+
+using namespace zel;
+
+extern "C" int WINAPI PrReleaseRegistry(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName,
+                                        LPCWSTR lpszPortName, LPCWSTR lpszModelID) {
+    try {
+        TraceScope scope(L"PrReleaseRegistry");
+        const int state = BaseInfo().SetPrinterInformation(
+            Text(lpszPrnName), Text(lpszDrvName), Text(lpszPortName), Text(lpszModelID), L"", L"");
+        EndRegistryRedirect();
+        return state != -1 ? 0 : 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
+extern "C" int WINAPI PrMonitoringStart(HWND hMonitorWnd, LPCWSTR lpszPrnName,
+                                        LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
+                                        LPCWSTR lpszModelID, LPCWSTR lpszDatFileName,
+                                        LPCWSTR lpszResourceName, LPCVOID pJobDescription) {
+    (void)hMonitorWnd;
+    (void)pJobDescription;
+    try {
+        return MonitoringStart(lpszPrnName, lpszDrvName, lpszPortName, lpszModelID,
+                               lpszDatFileName, lpszResourceName);
+    } catch (...) {
+        return 1;
+    }
+}
+
+extern "C" int WINAPI PrGetChannel(DWORD* pdwChannelId) {
+    try {
+        return GetChannel(pdwChannelId);
+    } catch (...) {
+        return 1;
+    }
+}
+
+extern "C" int WINAPI PrCheckModelID() {
+    try {
+        return CheckModelId();
+    } catch (...) {
+        return 0;
+    }
+}
+
+extern "C" int WINAPI PrGetTimerValue(DWORD dwChannelId, int* pbNetwork) {
+    try {
+        return GetTimerValue(dwChannelId, pbNetwork);
+    } catch (...) {
+        return -1;
+    }
+}
+
+extern "C" int WINAPI PrGetStatus(int iEnableGetStatusErr, BYTE* pbPopup, BYTE* pbSoundPlay,
+                                  BYTE* pbPrinting, int* pnRealStatusNo, int* pnSimpleStatusNo) {
+    try {
+        return GetStatus(iEnableGetStatusErr, StatusOutputs{pbPopup, pbSoundPlay, pbPrinting,
+                                                            pnRealStatusNo, pnSimpleStatusNo});
+    } catch (...) {
+        return -1;
+    }
+}
+
+extern "C" int WINAPI PrMonitoringEnd() {
+    try {
+        return MonitoringEnd();
+    } catch (...) {
+        return 1;
+    }
+}

@@ -1,0 +1,145 @@
+#include "comm/bd_stat_channel.h"
+
+#include <process.h>
+
+#include <iterator>
+#include <new>
+
+#include "comm/status_messages.h"
+#include "foundation/trace.h"
+
+namespace zel {
+namespace {
+
+constexpr DWORD kStartDelayMs = 500;
+constexpr WORD kStatusModeMask = 0x4;
+constexpr DWORD kBaseChannels[] = {0x4, 0x10000005, 0x10010003};
+
+}  // namespace
+
+CBdStatChannel::CBdStatChannel(int kind, const std::wstring& name)
+    : CBdApiChannel(kind, name),
+      m_hStopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+CBdStatChannel::~CBdStatChannel() {
+    EndStatusThread(1);
+    if (m_hStopEvent != nullptr) CloseHandle(m_hStopEvent);
+}
+
+bool CBdStatChannel::StartStatusThread(HWND target, StatusCallback callback, void* userData) {
+    TraceScope scope(L"CBdStatChannel::StartStatusThread");
+    if (m_bRunning != 0 || m_hStopEvent == nullptr) return false;
+    EndStatusThread(1);
+    m_hWnd = target;
+    m_callback = callback;
+    m_userData = userData;
+    ResetEvent(m_hStopEvent);
+    m_bRunning = 1;
+    const uintptr_t thread = _beginthreadex(nullptr, 0, &ThreadEntry, this, 0, nullptr);
+    if (thread == 0) {
+        m_bRunning = 0;
+        TraceWrite(scope, L"Error : thread not started\n");
+        return false;
+    }
+    m_hThread = reinterpret_cast<HANDLE>(thread);
+    return true;
+}
+
+void CBdStatChannel::EndStatusThread(int wait) {
+    m_bRunning = 0;
+    if (m_hStopEvent != nullptr) SetEvent(m_hStopEvent);
+    if (wait == 1 && m_hThread != nullptr) {
+        WaitForSingleObject(m_hThread, INFINITE);
+        CloseHandle(m_hThread);
+        m_hThread = nullptr;
+    }
+}
+
+unsigned __stdcall CBdStatChannel::ThreadEntry(void* self) {
+    static_cast<CBdStatChannel*>(self)->BdStatusThreadMain();
+    return 0;
+}
+
+bool CBdStatChannel::WaitWhileRunning(DWORD milliseconds) {
+    if (m_bRunning == 0) return false;
+    if (m_hStopEvent != nullptr) {
+        WaitForSingleObject(m_hStopEvent, milliseconds);
+    } else {
+        Sleep(milliseconds);
+    }
+    return m_bRunning != 0;
+}
+
+void CBdStatChannel::Report(UINT message, int result) {
+    if (m_hWnd != nullptr) {
+        PostMessageW(m_hWnd, message, static_cast<WPARAM>(result), 0);
+    } else if (m_callback != nullptr) {
+        m_callback(m_userData, message, result, 0);
+    }
+}
+
+DWORD CBdStatChannel::EnumChannel(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kBaseChannels))) return 0;
+    return kBaseChannels[index];
+}
+
+int CBdStatChannel::OpenStatusChannel() {
+    TraceScope scope(L"CBdStatChannel::OpenStatusChannel");
+    bool chosen = false;
+    for (int index = 0;; ++index) {
+        const DWORD id = EnumChannel(index);
+        if (id == 0) break;
+        const int selected = SelectChannel(id, kStatusModeMask);
+        if (selected == 1) {
+            chosen = true;
+            break;
+        }
+        if (selected == -1) break;
+    }
+    if (!chosen) {
+        TraceWrite(scope, L"Error : no status channel\n");
+        return -1;
+    }
+    return OpenChannel() > 0 ? 1 : 0;
+}
+
+int CBdStatChannel::GetPrinterStatus() {
+    TraceScope scope(L"CBdStatChannel::GetPrinterStatus");
+    if (m_hChannel <= 0) return -1;
+    int size = 0;
+    int result = BDGetStatus(m_hChannel, nullptr, &size);
+    if (result == 0) return 0;
+    if (result == kBdStatusBusy) return kBdStatusBusy;
+    if (result < 0 && result != kBdNeedBuffer) return result;
+    if (size <= 0) return 0;
+    std::vector<BYTE> reply;
+    try {
+        reply.assign(static_cast<size_t>(size) + 1, 0);
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+    int filled = size;
+    result = BDGetStatus(m_hChannel, reply.data(), &filled);
+    if (result == 0) return 0;
+    if (result < 0) return result;
+    reply.resize(static_cast<size_t>(size));
+    m_reply.swap(reply);
+    return 1;
+}
+
+void CBdStatChannel::BdStatusThreadMain() {
+    TraceScope scope(L"CBdStatChannel::BdStatusThreadMain");
+    if (!WaitWhileRunning(kStartDelayMs)) return;
+    if (m_hChannel <= 0) {
+        const int opened = OpenStatusChannel();
+        if (opened <= 0) {
+            Report(WM_RESULT_BDSTCHANNEL, opened);
+            return;
+        }
+    }
+    const int result = GetPrinterStatus();
+    if (m_bRunning != 0) Report(WM_RESULT_BDSTATUS, result);
+    TraceWrite(scope, L"CBdStatChannel::Status loop end\n");
+}
+
+}  // namespace zel

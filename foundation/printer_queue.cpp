@@ -1,0 +1,65 @@
+#include "foundation/printer_queue.h"
+
+#include <winspool.h>
+
+#include <vector>
+
+namespace zel {
+namespace {
+
+class PrinterHandle {
+  public:
+    explicit PrinterHandle(const std::wstring& printerName) {
+        PRINTER_DEFAULTSW defaults{};
+        defaults.DesiredAccess = PRINTER_ACCESS_USE;
+        if (!OpenPrinterW(const_cast<LPWSTR>(printerName.c_str()), &m_handle, &defaults)) {
+            m_handle = nullptr;
+        }
+    }
+    ~PrinterHandle() {
+        if (m_handle != nullptr) ClosePrinter(m_handle);
+    }
+    PrinterHandle(const PrinterHandle&) = delete;
+    PrinterHandle& operator=(const PrinterHandle&) = delete;
+    HANDLE Get() const { return m_handle; }
+
+  private:
+    HANDLE m_handle = nullptr;
+};
+
+class SpoolerQueue : public PrinterQueue {
+  public:
+    bool HasQueuedJob(const std::wstring& printerName) override {
+        PrinterHandle printer(printerName);
+        if (printer.Get() == nullptr) return false;
+        DWORD needed = 0;
+        DWORD returned = 0;
+        EnumJobsW(printer.Get(), 0, 1, 1, nullptr, 0, &needed, &returned);
+        return needed > 0;
+    }
+
+    bool ReadState(const std::wstring& printerName, DWORD* attributes, DWORD* status) override {
+        PrinterHandle printer(printerName);
+        if (printer.Get() == nullptr) return false;
+        DWORD needed = 0;
+        GetPrinterW(printer.Get(), 2, nullptr, 0, &needed);
+        if (needed < sizeof(PRINTER_INFO_2W)) return false;
+        std::vector<BYTE> buffer(needed);
+        if (!GetPrinterW(printer.Get(), 2, buffer.data(), needed, &needed)) return false;
+        const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+        *attributes = info->Attributes;
+        *status = info->Status;
+        return true;
+    }
+};
+
+SpoolerQueue g_spooler;
+PrinterQueue* g_standIn = nullptr;
+
+}  // namespace
+
+PrinterQueue& CurrentPrinterQueue() { return g_standIn != nullptr ? *g_standIn : g_spooler; }
+
+void SetPrinterQueueForTests(PrinterQueue* standIn) { g_standIn = standIn; }
+
+}  // namespace zel
