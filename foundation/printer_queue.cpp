@@ -2,7 +2,9 @@
 
 #include <winspool.h>
 
-#include <vector>
+#include <optional>
+
+#include "foundation/spooler_info.h"
 
 namespace zel {
 namespace {
@@ -39,16 +41,10 @@ class SpoolerQueue : public PrinterQueue {
     }
 
     bool ReadState(const std::wstring& printerName, DWORD* attributes, DWORD* status) override {
-        PrinterHandle printer(printerName);
-        if (printer.Get() == nullptr) return false;
-        DWORD needed = 0;
-        GetPrinterW(printer.Get(), 2, nullptr, 0, &needed);
-        if (needed < sizeof(PRINTER_INFO_2W)) return false;
-        std::vector<BYTE> buffer(needed);
-        if (!GetPrinterW(printer.Get(), 2, buffer.data(), needed, &needed)) return false;
-        const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-        *attributes = info->Attributes;
-        *status = info->Status;
+        const std::optional<PrinterInfo> info = ReadPrinterInfo(printerName);
+        if (!info) return false;
+        *attributes = info->attributes;
+        *status = info->status;
         return true;
     }
 };

@@ -26,7 +26,7 @@ std::optional<PrinterDriverInfo> ReadPrinterDriverInfo(const std::wstring& print
         if (GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) {
             const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
             result = PrinterDriverInfo{Text(info->pName), Text(info->pDriverPath),
-                                       Text(info->pDataFile)};
+                                       Text(info->pDataFile), Text(info->pHelpFile)};
         }
     }
     ClosePrinter(printer);
@@ -48,7 +48,7 @@ std::optional<PrinterInfo> ReadPrinterInfo(const std::wstring& printerName) {
         if (GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
             const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
             result = PrinterInfo{Text(info->pDriverName), Text(info->pPrintProcessor),
-                                 Text(info->pPortName)};
+                                 Text(info->pPortName), info->Attributes, info->Status};
         }
     }
     ClosePrinter(printer);

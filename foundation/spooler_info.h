@@ -11,12 +11,15 @@ struct PrinterDriverInfo {
     std::wstring name;
     std::wstring driverPath;  // the driver's main file
     std::wstring dataFile;    // the driver data file, as the spooler holds it
+    std::wstring helpFile;
 };
 
 struct PrinterInfo {
     std::wstring driverName;
     std::wstring printProcessor;
     std::wstring portName;
+    unsigned long attributes = 0;
+    unsigned long status = 0;
 };
 
 // Nothing when the printer cannot be opened or the information cannot be read.

@@ -71,6 +71,18 @@ std::optional<SimFault> ParseFault(std::string_view rest) {
     } else {
         return std::nullopt;
     }
+    // Optional time window: "from MS" and "until MS", counted like the statuses.
+    for (std::string_view word = NextWord(&rest); !word.empty(); word = NextWord(&rest)) {
+        const std::optional<int64_t> ms = ParseInteger(NextWord(&rest));
+        if (!ms || *ms < 0) return std::nullopt;
+        if (word == "from") {
+            fault.fromMs = static_cast<uint32_t>(*ms);
+        } else if (word == "until") {
+            fault.untilMs = static_cast<uint32_t>(*ms);
+        } else {
+            return std::nullopt;
+        }
+    }
     return fault;
 }
 
@@ -129,7 +141,8 @@ bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error
             printer->name = std::string(rest);
         } else if (keyword == "fault") {
             const std::optional<SimFault> fault = ParseFault(rest);
-            if (!fault) return fail("fault needs: operation crash|throw|raise CODE|return N");
+            if (!fault) return fail(
+                    "fault needs: operation crash|throw|raise CODE|return N [from MS] [until MS]");
             (printer ? printer->faults : scenario->faults).push_back(*fault);
         } else if (printer == nullptr) {
             return fail("this line belongs to a printer: start one with 'printer NAME'");
@@ -175,14 +188,18 @@ const SimStatus* StatusAt(const SimPrinter& printer, uint32_t elapsedMs) {
 }
 
 const SimFault* FindFault(const Scenario& scenario, const SimPrinter* printer,
-                          std::string_view operation) {
+                          std::string_view operation, uint32_t elapsedMs) {
+    auto applies = [&](const SimFault& fault) {
+        return fault.operation == operation && elapsedMs >= fault.fromMs &&
+               elapsedMs < fault.untilMs;
+    };
     if (printer != nullptr) {
         for (const SimFault& fault : printer->faults) {
-            if (fault.operation == operation) return &fault;
+            if (applies(fault)) return &fault;
         }
     }
     for (const SimFault& fault : scenario.faults) {
-        if (fault.operation == operation) return &fault;
+        if (applies(fault)) return &fault;
     }
     return nullptr;
 }

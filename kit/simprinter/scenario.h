@@ -16,6 +16,8 @@ struct SimFault {
     Kind kind = Kind::Return;
     uint32_t code = 0;  // exception code for Raise
     int32_t value = 0;  // result for Return
+    uint32_t fromMs = 0;  // in force from this time on (since the library was initialised)
+    uint32_t untilMs = UINT32_MAX;  // and before this one
 };
 
 struct SimChannel {
@@ -57,8 +59,8 @@ std::optional<std::string> UnescapeSimText(std::string_view text);
 // The status in force at a time: the last one whose time has come, or none.
 const SimStatus* StatusAt(const SimPrinter& printer, uint32_t elapsedMs);
 
-// The first fault for an operation: the printer's own, then the scenario's.
+// The first fault in force for an operation at a time: the printer's own, then the scenario's.
 const SimFault* FindFault(const Scenario& scenario, const SimPrinter* printer,
-                          std::string_view operation);
+                          std::string_view operation, uint32_t elapsedMs = 0);
 
 }  // namespace zelkit

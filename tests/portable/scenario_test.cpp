@@ -52,6 +52,8 @@ TEST(SimScenario, NamesTheLineOfAnError) {
         {"printer P\nstatus 0 text bad\\q\n", "line 2: status needs"},
         {"printer P\nstatus 0 hex 4\n", "line 2: status needs"},
         {"fault BDGetStatus explode\n", "line 1: fault needs"},
+        {"fault BDGetStatus return -1 from\n", "line 1: fault needs"},
+        {"fault BDGetStatus return -1 after 5\n", "line 1: fault needs"},
         {"\n\nprinter P\nwhatever\n", "line 4: unknown keyword"},
     };
     for (const Case& c : cases) {
@@ -67,6 +69,20 @@ TEST(SimScenario, NoStatusBeforeTheFirstOnesTime) {
     std::string error;
     ASSERT_TRUE(ParseScenario("printer P\nstatus 100 text a\n", &scenario, &error));
     EXPECT_EQ(StatusAt(scenario.printers[0], 99), nullptr);
+}
+
+TEST(SimScenario, TimedFaultsApplyOnlyInsideTheirWindow) {
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(ParseScenario("printer P\n  fault BDGetStatus return -1 from 100 until 200\n"
+                              "  fault BDGetStatus return -17 from 150\n",
+                              &scenario, &error))
+        << error;
+    const SimPrinter& printer = scenario.printers[0];
+    EXPECT_EQ(FindFault(scenario, &printer, "BDGetStatus", 99), nullptr);
+    EXPECT_EQ(FindFault(scenario, &printer, "BDGetStatus", 100)->value, -1);
+    EXPECT_EQ(FindFault(scenario, &printer, "BDGetStatus", 199)->value, -1);
+    EXPECT_EQ(FindFault(scenario, &printer, "BDGetStatus", 200)->value, -17);
 }
 
 }  // namespace
