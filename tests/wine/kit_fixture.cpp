@@ -10,7 +10,7 @@
 
 namespace zeltest {
 
-const char kSampleReply[] = "@BDC ST\r\nST:04;ER:NO;IQ:75,40,60,20;\r\n";
+const char kSampleReply[] = "@BDC ST\r\nST:04;IQ:4B283C14;\r\n\x0C";
 
 void EnsureSampleDriver() {
     static bool installed = false;
@@ -76,6 +76,8 @@ std::string SampleInstallData(const std::map<std::string, std::optional<std::str
         if (value.second) text += "REGENTER=DRV,\"" + value.first + "\"," + *value.second + "\r\n";
     }
     text +=
+        "REGPATH=PRF,\"HKEY_LOCAL_MACHINE\\Software\\KAVRO\\ZEL3\\Profile\"\r\n"
+        "REGENTER=PRF,\"ZJ5000\",DRIVERDIR+\"\\ZJ5000.INI\"\r\n"
         "REGPATH=CMN,\"HKEY_LOCAL_MACHINE\\Software\\KAVRO\\ZEL3\\ZELCommon\"\r\n"
         "REGENTER=CMN,\"RST_FREPLACE\",1\r\n"
         "REGENTER=CMN,\"ERR_BDAPIINUSE\",\"on\"\r\n";
@@ -104,7 +106,7 @@ std::string SampleScenario(const std::string& deviceId, const std::string& chann
            "port FILE:\n"
            "deviceid " +
            deviceId + "\n" + channels +
-           "status 0 text @BDC ST\\r\\nST:04;ER:NO;IQ:75,40,60,20;\\r\\n\n" + extraLines;
+           "status 0 text @BDC ST\\r\\nST:04;IQ:4B283C14;\\r\\n\\x0C\n" + extraLines;
 }
 
 }  // namespace zeltest

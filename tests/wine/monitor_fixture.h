@@ -1,0 +1,58 @@
+// What the tests of the monitoring core share: a stand-in for the spooler's queue, a window that
+// collects posted messages, and the sample printer's names.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/printer_queue.h"
+
+namespace zeltest {
+
+constexpr wchar_t kSamplePrinter[] = L"KAVRO ZJ5000 series";
+constexpr wchar_t kSampleDriver[] = L"KAVRO ZJ5000 series";
+constexpr wchar_t kSamplePort[] = L"FILE:";
+constexpr wchar_t kSampleModel[] = L"ZJ5000";
+
+// Answers what a test sets, and installs itself for its lifetime.
+class FakePrinterQueue : public zel::PrinterQueue {
+  public:
+    FakePrinterQueue() { zel::SetPrinterQueueForTests(this); }
+    ~FakePrinterQueue() override { zel::SetPrinterQueueForTests(nullptr); }
+    bool HasQueuedJob(const std::wstring&) override { return jobQueued; }
+    bool ReadState(const std::wstring&, DWORD* attributes, DWORD* status) override {
+        *attributes = offline ? 0x400 : 0;
+        *status = 0;
+        return true;
+    }
+    bool jobQueued = false;
+    bool offline = false;
+};
+
+struct PostedMessage {
+    UINT message;
+    int result;
+};
+
+// A message-only window whose posted messages the test collects.
+class MessageSink {
+  public:
+    MessageSink();
+    ~MessageSink();
+    HWND Window() const { return m_window; }
+    // Pumps messages until one with this number arrives or the wait ends; false when none came.
+    bool WaitFor(UINT message, DWORD waitMs, int* result = nullptr);
+    // Pumps for a while and returns everything that arrived.
+    std::vector<PostedMessage> Collect(DWORD waitMs);
+
+  private:
+    HWND m_window = nullptr;
+    std::vector<PostedMessage> m_pending;
+};
+
+// The sample printer's key in the user's lists (created when missing).
+std::wstring SamplePrinterKey();
+
+}  // namespace zeltest
