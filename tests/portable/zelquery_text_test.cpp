@@ -48,5 +48,32 @@ TEST(ZelqueryText, ARefusedReplyGivesTheReason) {
               "The printer's model is not the model its driver is made for.");
 }
 
+TEST(ZelqueryText, WatchLinesNameTheStatusTheAdviceAndTheInks) {
+    const std::string reply = "@BDC ST\r\nST:04;IQ:4BRena00;\x0C";
+    const std::string inks =
+        InkLevelsText(reinterpret_cast<const unsigned char*>(reply.data()), reply.size());
+    EXPECT_EQ(inks, "ink 75 E - 0");
+    EXPECT_EQ(InkLevelsText(nullptr, 0), "ink n/a");
+
+    WatchSample sample;
+    sample.result = 1;
+    sample.realStatusNo = 5;
+    sample.simpleStatusNo = 3;
+    sample.popup = true;
+    sample.printing = 2;
+    sample.inks = inks;
+    EXPECT_EQ(DescribeWatchSample(sample),
+              "status 5, simple 3, printing, pop-up yes, sound no, ink 75 E - 0");
+    sample.realStatusNo = 0;
+    sample.simpleStatusNo = 11;
+    sample.printing = 0;
+    sample.inks.clear();
+    EXPECT_EQ(DescribeWatchSample(sample), "error status, simple 11, no record, pop-up yes, sound no");
+    sample.result = -1;
+    EXPECT_EQ(DescribeWatchSample(sample), "no status (-1)");
+    sample.result = 0;
+    EXPECT_EQ(DescribeWatchSample(sample), "nothing received");
+}
+
 }  // namespace
 }  // namespace zelquery

@@ -129,4 +129,37 @@ std::string DescribeStatus(const unsigned char* bytes, size_t count) {
     return out;
 }
 
+std::string InkLevelsText(const unsigned char* bytes, size_t count) {
+    zel::StatusRecord record{};
+    if (bytes == nullptr || zel::ConvertStatusInfo(&record, bytes, count) != 1) return "ink n/a";
+    std::string out = "ink";
+    for (int i = 0; i < record.InkCount && i < zel::kMaxInks; ++i) {
+        switch (record.Ink[i]) {
+            case zel::kInkLevelCheckInk: out += " ?"; break;
+            case zel::kInkLevelEmptyOrWrong: out += " E"; break;
+            case zel::kInkLevelUnknown: out += " -"; break;
+            default: out += " " + std::to_string(record.Ink[i]); break;
+        }
+    }
+    return record.InkCount == 0 ? out + " none" : out;
+}
+
+std::string DescribeWatchSample(const WatchSample& sample) {
+    switch (sample.result) {
+        case 1: break;
+        case 0: return "nothing received";
+        default: return "no status (" + std::to_string(sample.result) + ")";
+    }
+    std::string out = "status " + std::to_string(sample.realStatusNo) + ", simple " +
+                      std::to_string(sample.simpleStatusNo);
+    if (sample.realStatusNo == 0) out = "error status, simple " + std::to_string(sample.simpleStatusNo);
+    static const char* const kPrinting[] = {"no record", "not printing", "printing"};
+    out += sample.printing >= 0 && sample.printing <= 2 ? std::string(", ") + kPrinting[sample.printing]
+                                                        : std::string(", ?");
+    out += std::string(", pop-up ") + (sample.popup ? "yes" : "no");
+    out += std::string(", sound ") + (sample.sound ? "yes" : "no");
+    if (!sample.inks.empty()) out += ", " + sample.inks;
+    return out;
+}
+
 }  // namespace zelquery

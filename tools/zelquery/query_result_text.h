@@ -18,4 +18,21 @@ std::string EscapedText(const unsigned char* bytes, size_t count);
 // begins "cannot decode: " and gives the reason.
 std::string DescribeStatus(const unsigned char* bytes, size_t count);
 
+// One poll of the watch mode as PrGetStatus answered it.
+struct WatchSample {
+    int result = 0;
+    int realStatusNo = 0;
+    int simpleStatusNo = 0;
+    bool popup = false;
+    bool sound = false;
+    int printing = 0;
+    std::string inks;  // InkLevelsText of the stored reply
+};
+
+// "ink 75 40 60 20" (253 "?", 254 "E", 255 "-"), or "ink n/a" for a reply that cannot be decoded.
+std::string InkLevelsText(const unsigned char* bytes, size_t count);
+
+// One line of the watch mode, after the time: result, status, simple status, advice, inks.
+std::string DescribeWatchSample(const WatchSample& sample);
+
 }  // namespace zelquery
