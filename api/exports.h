@@ -31,8 +31,8 @@ int WINAPI PrCheckModelID();
 // The polling value, or -1; *pbNetwork tells a network path.
 int WINAPI PrGetTimerValue(DWORD dwChannelId, int* pbNetwork);
 // 1 answered, 0 the printer sent nothing, -1 failure.
-int WINAPI PrGetStatus(int iEnableGetStatusErr, BYTE* pbPopup, BYTE* pbSoundPlay,
-                       BYTE* pbPrinting, int* pnRealStatusNo, int* pnSimpleStatusNo);
+int WINAPI PrGetStatus(int iEnableGetStatusErr, BYTE* pbPopup, BYTE* pbSoundPlay, BYTE* pbPrinting,
+                       int* pnRealStatusNo, int* pnSimpleStatusNo);
 // 0 ended, 1 the library is not usable.
 int WINAPI PrMonitoringEnd();
 
@@ -42,8 +42,8 @@ using PrGetPrinterStatus2Fn = int(WINAPI*)(LPCWSTR, LPBYTE*, BYTE*);
 using PrReleasePrinterStatusFn = void(WINAPI*)(LPBYTE);
 using PrSetRegDefaultValueFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 using PrReleaseRegistryFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
-using PrMonitoringStartFn = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR,
-                                         LPCWSTR, LPCVOID);
+using PrMonitoringStartFn = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR,
+                                         LPCVOID);
 using PrGetChannelFn = int(WINAPI*)(DWORD*);
 using PrCheckModelIDFn = int(WINAPI*)();
 using PrGetTimerValueFn = int(WINAPI*)(DWORD, int*);

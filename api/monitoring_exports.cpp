@@ -338,15 +338,15 @@ extern "C" int WINAPI PrReleaseRegistry(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName
     }
 }
 
-extern "C" int WINAPI PrMonitoringStart(HWND hMonitorWnd, LPCWSTR lpszPrnName,
-                                        LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
-                                        LPCWSTR lpszModelID, LPCWSTR lpszDatFileName,
-                                        LPCWSTR lpszResourceName, LPCVOID pJobDescription) {
+extern "C" int WINAPI PrMonitoringStart(HWND hMonitorWnd, LPCWSTR lpszPrnName, LPCWSTR lpszDrvName,
+                                        LPCWSTR lpszPortName, LPCWSTR lpszModelID,
+                                        LPCWSTR lpszDatFileName, LPCWSTR lpszResourceName,
+                                        LPCVOID pJobDescription) {
     (void)hMonitorWnd;
     (void)pJobDescription;
     try {
-        return MonitoringStart(lpszPrnName, lpszDrvName, lpszPortName, lpszModelID,
-                               lpszDatFileName, lpszResourceName);
+        return MonitoringStart(lpszPrnName, lpszDrvName, lpszPortName, lpszModelID, lpszDatFileName,
+                               lpszResourceName);
     } catch (...) {
         return 1;
     }

@@ -164,9 +164,8 @@ int CBdApiBase::BDGetAvailableChannel(int kind, const std::wstring& name,
         return -1;
     }
     int filled = size;
-    result = GuardedBdCall(scope, L"BDGetAvailableChannel", [&] {
-        return ask(kind, libraryName.c_str(), buffer.data(), &filled);
-    });
+    result = GuardedBdCall(scope, L"BDGetAvailableChannel",
+                           [&] { return ask(kind, libraryName.c_str(), buffer.data(), &filled); });
     if (result <= 0) return result < 0 ? result : -1;
     // Only the entries that lie inside the buffer count, whatever number the library reports.
     const size_t fit = static_cast<size_t>(size) / sizeof(BdChannelEntry);

@@ -30,8 +30,7 @@ CDetailBdStatus::~CDetailBdStatus() {
 }
 
 bool CDetailBdStatus::Initialize(const std::wstring& printerName, const std::wstring& portName,
-                                 const std::wstring& modelId,
-                                 const std::wstring& mapNameSource) {
+                                 const std::wstring& modelId, const std::wstring& mapNameSource) {
     if (IsRunning()) return false;
     m_printerName = printerName;
     m_portName = portName;
@@ -157,7 +156,7 @@ int CDetailBdStatus::Poll(bool* modelChecked) {
     if (m_bPrinting) return kPrintingPeriod;
     if (m_hChannel <= 0) return m_iLocalPeriod;
     return (SelectedModeBits() & kModeNetwork) != 0 ? m_iNetworkPeriod.load()
-                                                     : m_iLocalPeriod.load();
+                                                    : m_iLocalPeriod.load();
 }
 
 void CDetailBdStatus::BdStatusThreadMain() {

@@ -20,8 +20,8 @@ constexpr wchar_t kLibraryName[] = L"kvset32.dll";
 #endif
 
 constexpr const char* kOtherOperations[] = {
-    "KVDM_GetDriverInfo", "KVDM_GetCommandLevel", "KVDM_GetRange",   "KVDM_GetData",
-    "KVDM_SetData",       "KVDM_CreateDC",        "KVDM_ResetDC",    "KVDM_DeleteDC",
+    "KVDM_GetDriverInfo", "KVDM_GetCommandLevel", "KVDM_GetRange", "KVDM_GetData",
+    "KVDM_SetData",       "KVDM_CreateDC",        "KVDM_ResetDC",  "KVDM_DeleteDC",
     "KVDM_GetDevMode",    "KVDM_UpdateDevMode"};
 
 }  // namespace
@@ -40,7 +40,8 @@ CDriverSettingsLibrary::CDriverSettingsLibrary(const std::wstring& driverName,
     TraceWrite(scope, L"LoadLibrary(%ls) = %p\n", m_libraryPath.c_str(),
                static_cast<void*>(m_module));
     if (m_module == nullptr) return;
-    bool all = BindProc(m_module, "KVDM_OpenW", &m_open) && BindProc(m_module, "KVDM_Close", &m_close);
+    bool all =
+        BindProc(m_module, "KVDM_OpenW", &m_open) && BindProc(m_module, "KVDM_Close", &m_close);
     for (size_t i = 0; i < std::size(kOtherOperations); ++i) {
         all = BindProc(m_module, kOtherOperations[i], &m_operations[i]) && all;
     }

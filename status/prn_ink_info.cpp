@@ -11,9 +11,8 @@
 namespace zel {
 namespace {
 
-constexpr const wchar_t* kColourKeys[] = {L"BK", L"CL", L"CY", L"MA", L"YE", L"LC",
-                                          L"LM", L"DY", L"PK", L"LK", L"MK", L"RD",
-                                          L"BL", L"LLK", L"CB", L"OR"};
+constexpr const wchar_t* kColourKeys[] = {L"BK", L"CL", L"CY", L"MA", L"YE", L"LC",  L"LM", L"DY",
+                                          L"PK", L"LK", L"MK", L"RD", L"BL", L"LLK", L"CB", L"OR"};
 
 }  // namespace
 
@@ -74,8 +73,8 @@ bool CPrnInkInfo::GetVifInkInfoVertical(const std::wstring& printerName, int col
     return true;
 }
 
-const wchar_t* CPrnInkInfo::GetCardridgeTypeNum(const std::wstring& printerName,
-                                                UINT nameStringId, int colourIndex) {
+const wchar_t* CPrnInkInfo::GetCardridgeTypeNum(const std::wstring& printerName, UINT nameStringId,
+                                                int colourIndex) {
     TraceScope scope(L"CPrnInkInfo::GetCardridgeTypeNum");
     std::wstring dataFile;
     if (!DataFileFor(printerName, &dataFile)) return nullptr;

@@ -43,9 +43,8 @@ int CStatusInfo::SearchStatusInfo(int kind, int statusNo) {
     return zel::SearchStatusInfo(kind, statusNo);
 }
 
-std::unique_ptr<CPrinterStatus> CStatusInfo::CreateStatusObject(DWORD channelId,
-                                                                const BYTE* reply, DWORD length,
-                                                                int forcedStatusNo,
+std::unique_ptr<CPrinterStatus> CStatusInfo::CreateStatusObject(DWORD channelId, const BYTE* reply,
+                                                                DWORD length, int forcedStatusNo,
                                                                 WORD channelModeFlag,
                                                                 bool commandChannelReady) {
     TraceScope scope(L"CStatusInfo::CreateStatusObject");

@@ -87,8 +87,7 @@ bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
     BindProc(utility.Get(), "UtIsSupportTypeW", &isSupportType);
     auto supports = [&](int type) {
         auto call = [&] {
-            return isSupportType(m_printer.printerName.c_str(), m_printer.driverName.c_str(),
-                                 type);
+            return isSupportType(m_printer.printerName.c_str(), m_printer.driverName.c_str(), type);
         };
         const GuardOutcome outcome = RunGuarded(call);
         if (outcome.faulted) TraceWrite(scope, L"Exception Error : UtIsSupportTypeW\n");

@@ -141,7 +141,8 @@ bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error
             printer->name = std::string(rest);
         } else if (keyword == "fault") {
             const std::optional<SimFault> fault = ParseFault(rest);
-            if (!fault) return fail(
+            if (!fault)
+                return fail(
                     "fault needs: operation crash|throw|raise CODE|return N [from MS] [until MS]");
             (printer ? printer->faults : scenario->faults).push_back(*fault);
         } else if (printer == nullptr) {

@@ -14,8 +14,8 @@ struct SimFault {
     enum class Kind { Crash, Throw, Raise, Return };
     std::string operation;  // "BDGetStatus", ...
     Kind kind = Kind::Return;
-    uint32_t code = 0;  // exception code for Raise
-    int32_t value = 0;  // result for Return
+    uint32_t code = 0;    // exception code for Raise
+    int32_t value = 0;    // result for Return
     uint32_t fromMs = 0;  // in force from this time on (since the library was initialised)
     uint32_t untilMs = UINT32_MAX;  // and before this one
 };

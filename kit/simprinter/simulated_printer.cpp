@@ -110,8 +110,8 @@ int Fail(const SimFault& fault) {
 
 // The scenario's fault for an operation on a printer, copied out under the lock.
 bool FaultFor(const char* operation, const SimPrinter* printer, SimFault* fault) {
-    const SimFault* found = zelkit::FindFault(State().scenario, printer, operation,
-                                              GetTickCount() - State().startTick);
+    const SimFault* found =
+        zelkit::FindFault(State().scenario, printer, operation, GetTickCount() - State().startTick);
     if (found == nullptr) return false;
     *fault = *found;
     return true;

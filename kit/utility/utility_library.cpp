@@ -42,9 +42,7 @@ __declspec(dllexport) int WINAPI WndInkReplacementW(HWND, const wchar_t*, const 
 }
 #endif
 #ifdef ZJUT_SETUP
-__declspec(dllexport) int WINAPI UtSetupfromZelW(HWND, const wchar_t*, const wchar_t*) {
-    return 0;
-}
+__declspec(dllexport) int WINAPI UtSetupfromZelW(HWND, const wchar_t*, const wchar_t*) { return 0; }
 #endif
 #ifdef ZJUT_PAPER_JAM
 __declspec(dllexport) int WINAPI WndMethodPaperJamW(HWND, const wchar_t*, const wchar_t*) {

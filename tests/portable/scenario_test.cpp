@@ -74,9 +74,10 @@ TEST(SimScenario, NoStatusBeforeTheFirstOnesTime) {
 TEST(SimScenario, TimedFaultsApplyOnlyInsideTheirWindow) {
     Scenario scenario;
     std::string error;
-    ASSERT_TRUE(ParseScenario("printer P\n  fault BDGetStatus return -1 from 100 until 200\n"
-                              "  fault BDGetStatus return -17 from 150\n",
-                              &scenario, &error))
+    ASSERT_TRUE(
+        ParseScenario("printer P\n  fault BDGetStatus return -1 from 100 until 200\n"
+                      "  fault BDGetStatus return -17 from 150\n",
+                      &scenario, &error))
         << error;
     const SimPrinter& printer = scenario.printers[0];
     EXPECT_EQ(FindFault(scenario, &printer, "BDGetStatus", 99), nullptr);

@@ -89,8 +89,8 @@ TEST(StatusBits, InkStateBitsPerInkAndWarningBitsPerCode) {
     // Ink i in bits 4i..4i+3: 0 -> bit 0, 254 -> bit 1, 255 -> bit 2, 253 -> bit 3.
     EXPECT_EQ(0x8421u, ComputeInkStateBits(Record(0, 0, {}, {0, 254, 255, 253}), 4));
     EXPECT_EQ(0x21u, ComputeInkStateBits(Record(0, 0, {}, {0, 254, 255, 253}), 2));
-    EXPECT_EQ(0x10000000u, ComputeInkStateBits(
-                               Record(0, 0, {}, {9, 9, 9, 9, 9, 9, 9, 0, 0, 0}), 10));
+    EXPECT_EQ(0x10000000u,
+              ComputeInkStateBits(Record(0, 0, {}, {9, 9, 9, 9, 9, 9, 9, 0, 0, 0}), 10));
     // A record with fewer inks than the model shows has no state for the missing ones.
     EXPECT_EQ(0x0u, ComputeInkStateBits(Record(0, 0, {}, {50, 50}), 4));
 
@@ -162,9 +162,9 @@ TEST(StatusInfoTable, EveryRowIsFoundWithItsValues) {
 
 TEST(StatusInfoTable, PictureSets) {
     const uint32_t expected[12][6] = {
-        {1, 511, 1, 759, 0, 0},   {2, 512, 1, 761, 0, 1},    {3, 512, 1, 760, 770, 1},
-        {4, 512, 1, 752, 0, 1},   {5, 510, 1, 761, 0, 1},    {6, 512, 1, 750, 0, 1},
-        {7, 512, 1, 758, 0, 1},   {8, 510, 1, 758, 0, 1},    {9, 512, 1, 760, 0, 1},
+        {1, 511, 1, 759, 0, 0},    {2, 512, 1, 761, 0, 1},    {3, 512, 1, 760, 770, 1},
+        {4, 512, 1, 752, 0, 1},    {5, 510, 1, 761, 0, 1},    {6, 512, 1, 750, 0, 1},
+        {7, 512, 1, 758, 0, 1},    {8, 510, 1, 758, 0, 1},    {9, 512, 1, 760, 0, 1},
         {10, 512, 1, 762, 814, 1}, {11, 512, 1, 760, 814, 1}, {12, 512, 1, 760, 770, 1},
     };
     for (const auto& values : expected) {

@@ -68,7 +68,8 @@ TEST(ZelqueryText, WatchLinesNameTheStatusTheAdviceAndTheInks) {
     sample.simpleStatusNo = 11;
     sample.printing = 0;
     sample.inks.clear();
-    EXPECT_EQ(DescribeWatchSample(sample), "error status, simple 11, no record, pop-up yes, sound no");
+    EXPECT_EQ(DescribeWatchSample(sample),
+              "error status, simple 11, no record, pop-up yes, sound no");
     sample.result = -1;
     EXPECT_EQ(DescribeWatchSample(sample), "no status (-1)");
     sample.result = 0;

@@ -171,9 +171,8 @@ TEST_F(Monitoring, FailuresOfTheStatusRead) {
 }
 
 TEST_F(Monitoring, ARepeatedPrintingWarningDoesNotNotifyTwice) {
-    ScopedScenario scenario(SampleScenario(
-        "MFG:KAVRO;MDL:ZJ5000;", "channel 0x4 mode 0x4\n",
-        "status 1 text @BDC ST\\r\\nST:04;WR:20;\\x0C\n"));
+    ScopedScenario scenario(SampleScenario("MFG:KAVRO;MDL:ZJ5000;", "channel 0x4 mode 0x4\n",
+                                           "status 1 text @BDC ST\\r\\nST:04;WR:20;\\x0C\n"));
     SetNotify(L"501", 1);
     ASSERT_EQ(Start(), 0);
     DWORD channel = 0;
@@ -273,9 +272,9 @@ TEST(MonitoringLibrary, ExportsAnswerThroughTheLoadedLibrary) {
     const auto end = reinterpret_cast<PrMonitoringEndFn>(bind("PrMonitoringEnd"));
     const auto release = reinterpret_cast<PrReleaseRegistryFn>(bind("PrReleaseRegistry"));
     ASSERT_TRUE(start && getChannel && checkModel && getTimer && getStatus && end && release);
-    ASSERT_EQ(start(nullptr, kSamplePrinter, kSampleDriver, kSamplePort, kSampleModel, L"", L"",
-                    nullptr),
-              0);
+    ASSERT_EQ(
+        start(nullptr, kSamplePrinter, kSampleDriver, kSamplePort, kSampleModel, L"", L"", nullptr),
+        0);
     DWORD channel = 0;
     ASSERT_EQ(getChannel(&channel), 0);
     EXPECT_EQ(checkModel(), 1);

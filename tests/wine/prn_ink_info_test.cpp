@@ -19,8 +19,8 @@ class CartridgeTexts : public ::testing::Test {
   protected:
     void SetUp() override {
         EnsureSampleDriver();
-        m_resources = LoadLibraryExW((InstalledDriverFolder() + L"\\ZJRES_EN.DLL").c_str(),
-                                     nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        m_resources = LoadLibraryExW((InstalledDriverFolder() + L"\\ZJRES_EN.DLL").c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(m_resources, nullptr);
     }
     void TearDown() override { FreeLibrary(m_resources); }

@@ -128,9 +128,9 @@ TEST_F(StatusObject, OfflineIsTheSpoolersWorkOfflineAttribute) {
 
 struct TroubleCase {
     const char* what;
-    const wchar_t* utility;     // in the install folder; nullptr for none
-    const char* supportTypes;   // what UtIsSupportTypeW answers yes to
-    bool commandChannel;        // the printer offers its command channel
+    const wchar_t* utility;    // in the install folder; nullptr for none
+    const char* supportTypes;  // what UtIsSupportTypeW answers yes to
+    bool commandChannel;       // the printer offers its command channel
     bool setupUtility;
     int status;
     DWORD type;
@@ -154,11 +154,11 @@ TEST_F(StatusObject, TroubleShootingHelpByUtilityLibraryOrHelpText) {
          zel::kTroubleSetupUtility, 0, 0},
         {"only the window entry", L"ZJUTWND.DLL", "", true, false, 25, zel::kTroubleInkWindow, 0,
          0},
-        {"paper jam: the help text", L"ZJUTIL.DLL", "0,4", true, false, 6, zel::kTroubleHelpText,
-         0, 11012},
+        {"paper jam: the help text", L"ZJUTIL.DLL", "0,4", true, false, 6, zel::kTroubleHelpText, 0,
+         11012},
         {"no utility and no help text", nullptr, "", true, false, 2, zel::kTroubleNone, 0, 0},
-        {"switched off for the number", L"ZJUTIL.DLL", "0,4", true, false, 14, zel::kTroubleNone,
-         0, 0},
+        {"switched off for the number", L"ZJUTIL.DLL", "0,4", true, false, 14, zel::kTroubleNone, 0,
+         0},
     };
     const std::wstring dataFile = InstalledDriverFolder() + L"\\ZJ5000.INI";
     for (const TroubleCase& c : cases) {

@@ -97,8 +97,7 @@ TEST_F(StatusThread, AnotherModelIsReportedAtEveryPollAndNothingIsRead) {
 
 TEST_F(StatusThread, ABusyPrinterAndAPrinterWithoutStatusChannel) {
     {
-        ScopedScenario scenario(SampleScenario("MFG:KAVRO;MDL:ZJ5000;",
-                                               "channel 0x4 mode 0x4\n",
+        ScopedScenario scenario(SampleScenario("MFG:KAVRO;MDL:ZJ5000;", "channel 0x4 mode 0x4\n",
                                                "fault BDGetStatus return -17\n"));
         CDetailBdStatus poller(zel::kBdKindPrinter, kSamplePrinter);
         Prepare(&poller);

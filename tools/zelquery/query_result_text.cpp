@@ -152,10 +152,12 @@ std::string DescribeWatchSample(const WatchSample& sample) {
     }
     std::string out = "status " + std::to_string(sample.realStatusNo) + ", simple " +
                       std::to_string(sample.simpleStatusNo);
-    if (sample.realStatusNo == 0) out = "error status, simple " + std::to_string(sample.simpleStatusNo);
+    if (sample.realStatusNo == 0)
+        out = "error status, simple " + std::to_string(sample.simpleStatusNo);
     static const char* const kPrinting[] = {"no record", "not printing", "printing"};
-    out += sample.printing >= 0 && sample.printing <= 2 ? std::string(", ") + kPrinting[sample.printing]
-                                                        : std::string(", ?");
+    out += sample.printing >= 0 && sample.printing <= 2
+               ? std::string(", ") + kPrinting[sample.printing]
+               : std::string(", ?");
     out += std::string(", pop-up ") + (sample.popup ? "yes" : "no");
     out += std::string(", sound ") + (sample.sound ? "yes" : "no");
     if (!sample.inks.empty()) out += ", " + sample.inks;

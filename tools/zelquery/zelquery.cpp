@@ -88,8 +88,7 @@ int Watch(HMODULE library, const char* printerName, int seconds) {
                      Bind<PrGetTimerValueFn>(library, "PrGetTimerValue"),
                      Bind<PrGetStatusFn>(library, "PrGetStatus"),
                      Bind<PrMonitoringEndFn>(library, "PrMonitoringEnd")};
-    if (!pr.start || !pr.getChannel || !pr.checkModel || !pr.getTimer || !pr.getStatus ||
-        !pr.end) {
+    if (!pr.start || !pr.getChannel || !pr.checkModel || !pr.getTimer || !pr.getStatus || !pr.end) {
         std::fprintf(stderr, "zelquery: zelmon.dll lacks the monitoring exports\n");
         return 3;
     }
@@ -163,9 +162,11 @@ int main(int argc, char** argv) {
     if (watch && argc == 5 && std::strcmp(argv[3], "--seconds") == 0) {
         seconds = std::atoi(argv[4]);
     }
-    if (!(argc == 2 && argv[1][0] != '-') && !(watch && (argc == 3 || (argc == 5 && seconds > 0)))) {
-        std::fprintf(stderr, "usage: zelquery PRINTER\n       zelquery --watch PRINTER "
-                             "[--seconds N]\n");
+    if (!(argc == 2 && argv[1][0] != '-') &&
+        !(watch && (argc == 3 || (argc == 5 && seconds > 0)))) {
+        std::fprintf(stderr,
+                     "usage: zelquery PRINTER\n       zelquery --watch PRINTER "
+                     "[--seconds N]\n");
         return 2;
     }
     HMODULE library = LoadLibraryW(L"zelmon.dll");

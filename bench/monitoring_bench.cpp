@@ -1,0 +1,172 @@
+// Benchmark of monitoring, against the simulated printer:
+//  1. the median cost of one PrGetStatus poll through the library, beside the two BDGetStatus
+//     calls it wraps made directly on an open channel;
+//  2. the processor time the status thread uses over a period of idle polling (a ready printer,
+//     the usual 5-second period), beside the same process doing nothing for as long.
+//   monitoring_bench [ROUNDS [SECONDS]]      defaults: 200 rounds, 60 seconds
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "api/exports.h"
+#include "comm/bdapi.h"
+#include "comm/detail_bd_status.h"
+#include "kit/sampledriver/sample_driver_setup.h"
+
+namespace {
+
+constexpr wchar_t kPrinter[] = L"KAVRO ZJ5000 series";
+constexpr char kScenario[] =
+    "printer KAVRO ZJ5000 series\n"
+    "port FILE:\n"
+    "deviceid MFG:KAVRO;MDL:ZJ5000;\n"
+    "channel 0x10000005 mode 0x3\n"
+    "channel 0x4 mode 0x4\n"
+    "status 0 text @BDC ST\\r\\nST:04;IQ:4B283C14;WR:10,11;INK:0001000300040005;\\x0C\n";
+
+double Now() {
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(counter.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
+}
+
+template <class Fn>
+double MedianMicroseconds(int rounds, Fn&& once) {
+    std::vector<double> samples;
+    samples.reserve(static_cast<size_t>(rounds));
+    for (int i = 0; i < rounds; ++i) {
+        const double start = Now();
+        if (!once()) {
+            std::fprintf(stderr, "a round failed\n");
+            std::exit(1);
+        }
+        samples.push_back(Now() - start);
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+template <class T>
+T Bind(HMODULE module, const char* name) {
+    return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// Kernel and user time of this process so far, in milliseconds.
+double ProcessCpuMs() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime) /
+               1e4;
+    };
+    return ms(kernel) + ms(user);
+}
+
+void PollCost(int rounds) {
+    HMODULE library = LoadLibraryW(L"zelmon.dll");
+    const auto start = Bind<PrMonitoringStartFn>(library, "PrMonitoringStart");
+    const auto getChannel = Bind<PrGetChannelFn>(library, "PrGetChannel");
+    const auto getStatus = Bind<PrGetStatusFn>(library, "PrGetStatus");
+    const auto end = Bind<PrMonitoringEndFn>(library, "PrMonitoringEnd");
+    DWORD channel = 0;
+    if (!start || !getChannel || !getStatus || !end ||
+        start(nullptr, kPrinter, kPrinter, L"FILE:", L"ZJ5000", L"", L"", nullptr) != 0 ||
+        getChannel(&channel) != 0) {
+        std::fprintf(stderr, "monitoring did not start\n");
+        std::exit(1);
+    }
+    auto poll = [&] {
+        BYTE popup = 0, sound = 0, printing = 0;
+        int real = 0, simple = 0;
+        return getStatus(0, &popup, &sound, &printing, &real, &simple) == 1 && real != 0;
+    };
+    // The same two library calls on a channel of our own.
+    HMODULE bdapi = GetModuleHandleW(L"BDAPI.DLL");
+    const auto open = Bind<zel::BdOpenChannelFn>(bdapi, "BDOpenChannel");
+    const auto close = Bind<zel::BdCloseChannelFn>(bdapi, "BDCloseChannel");
+    const auto status = Bind<zel::BdGetStatusFn>(bdapi, "BDGetStatus");
+    const int handle = open(1, "KAVRO ZJ5000 series", 0x4);
+    auto direct = [&] {
+        int size = 0;
+        status(handle, nullptr, &size);
+        std::vector<BYTE> reply(static_cast<size_t>(size) + 1);
+        return status(handle, reply.data(), &size) > 0;
+    };
+    for (int i = 0; i < 10; ++i) {
+        poll();
+        direct();
+    }
+    const double viaLibrary = MedianMicroseconds(rounds, poll);
+    const double directly = MedianMicroseconds(rounds, direct);
+    close(handle);
+    end();
+    FreeLibrary(library);
+    std::printf("rounds: %d\n", rounds);
+    std::printf("PrGetStatus poll, median: %.1f us\n", viaLibrary);
+    std::printf("two BDGetStatus calls made directly, median: %.1f us\n", directly);
+    std::printf("ratio: %.1f\n", viaLibrary / directly);
+}
+
+void IdleCpu(int seconds) {
+    double before = ProcessCpuMs();
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    const double idle = ProcessCpuMs() - before;
+
+    zel::CDetailBdStatus poller(zel::kBdKindPrinter, kPrinter);
+    poller.Initialize(kPrinter, L"FILE:", L"ZJ5000", kPrinter);
+    HWND window =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    before = ProcessCpuMs();
+    poller.StartStatusThread(window, nullptr, nullptr);
+    int reports = 0;
+    const DWORD startTick = GetTickCount();
+    while (GetTickCount() - startTick < static_cast<DWORD>(seconds) * 1000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) {
+            if (msg.message >= WM_USER) ++reports;
+        }
+    }
+    poller.EndStatusThread(1);
+    const double polling = ProcessCpuMs() - before;
+    DestroyWindow(window);
+    std::printf("idle process, %d s: %.1f ms of processor time\n", seconds, idle);
+    std::printf(
+        "status thread polling a ready printer every %d s, %d s: %.1f ms of processor "
+        "time (%d reports)\n",
+        poller.LocalPeriod(), seconds, polling, reports);
+    std::printf("status thread share of one processor: %.4f %%\n",
+                (polling - idle) / (seconds * 1000.0) * 100.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 60;
+    std::wstring error;
+    if (!zelkit::InstallSampleDriver(zelkit::SampleDriverSetup{}, &error)) {
+        std::fprintf(stderr, "sample driver: %ls\n", error.c_str());
+        return 1;
+    }
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring scenario = std::wstring(folder) + L"zel-monitoring-bench.scn";
+    HANDLE file =
+        CreateFileW(scenario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, kScenario, sizeof(kScenario) - 1, &written, nullptr);
+    CloseHandle(file);
+    SetEnvironmentVariableW(L"ZEL_SIM_SCENARIO", scenario.c_str());
+
+    PollCost(rounds);
+    IdleCpu(seconds);
+    DeleteFileW(scenario.c_str());
+    return 0;
+}
