@@ -234,33 +234,14 @@ int GetStatus(int enableGetStatusErr, const StatusOutputs& out) {
     if (buffer.channelId == 0 || buffer.handle == 0) {
         failure = PollFailure::Communication;
     } else {
-        int result = binding.BDGetStatus(buffer.handle, nullptr, &size);
-        if (result == 0) {
-            failure = PollFailure::NothingReceived;
-        } else if (result == kBdStatusBusy) {
-            failure = PollFailure::Hard;
-        } else if (result < 0 && result != kBdNeedBuffer) {
-            failure = PollFailure::Communication;
-        } else if (size <= 0) {
-            failure = PollFailure::NothingReceived;
-        } else {
-            try {
-                // One zero byte more than the reply, as every variable-size answer gets.
-                reply.assign(static_cast<size_t>(size) + 1, 0);
-            } catch (const std::bad_alloc&) {
-                failure = PollFailure::Hard;
-            }
-        }
-        if (failure == PollFailure::None) {
-            int filled = size;
-            result = binding.BDGetStatus(buffer.handle, reply.data(), &filled);
-            if (result == 0) {
-                failure = PollFailure::NothingReceived;
-            } else if (result == kBdStatusBusy) {
-                failure = PollFailure::Hard;
-            } else if (result < 0) {
-                failure = PollFailure::Communication;
-            }
+        // One zero byte more than the reply, as every variable-size answer gets.
+        const CBdApi::StatusRead read = binding.ReadStatusReply(buffer.handle, &reply);
+        switch (read.outcome) {
+            case CBdApi::StatusRead::Read: size = read.length; break;
+            case CBdApi::StatusRead::Nothing: failure = PollFailure::NothingReceived; break;
+            case CBdApi::StatusRead::Busy:
+            case CBdApi::StatusRead::NoMemory: failure = PollFailure::Hard; break;
+            case CBdApi::StatusRead::Failed: failure = PollFailure::Communication; break;
         }
         if (failure == PollFailure::None) {
             const WORD modeFlag = (buffer.modeBits & kModeNetwork) != 0 ? kModeNetwork : 0;

@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "api/exports.h"
+#include "bench/bench_timing.h"
 #include "comm/bdapi.h"
 #include "comm/detail_bd_status.h"
 #include "kit/sampledriver/sample_driver_setup.h"
 
 namespace {
+
+using zelbench::Bind;
+using zelbench::MedianMicroseconds;
 
 constexpr wchar_t kPrinter[] = L"KAVRO ZJ5000 series";
 constexpr char kScenario[] =
@@ -27,34 +31,6 @@ constexpr char kScenario[] =
     "channel 0x10000005 mode 0x3\n"
     "channel 0x4 mode 0x4\n"
     "status 0 text @BDC ST\\r\\nST:04;IQ:4B283C14;WR:10,11;INK:0001000300040005;\\x0C\n";
-
-double Now() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
-}
-
-template <class Fn>
-double MedianMicroseconds(int rounds, Fn&& once) {
-    std::vector<double> samples;
-    samples.reserve(static_cast<size_t>(rounds));
-    for (int i = 0; i < rounds; ++i) {
-        const double start = Now();
-        if (!once()) {
-            std::fprintf(stderr, "a round failed\n");
-            std::exit(1);
-        }
-        samples.push_back(Now() - start);
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
-template <class T>
-T Bind(HMODULE module, const char* name) {
-    return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 // Kernel and user time of this process so far, in milliseconds.
 double ProcessCpuMs() {

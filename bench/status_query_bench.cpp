@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "api/exports.h"
+#include "bench/bench_timing.h"
 #include "comm/bdapi.h"
 #include "kit/sampledriver/sample_driver_setup.h"
 
 namespace {
+
+using zelbench::Bind;
+using zelbench::MedianMicroseconds;
 
 constexpr char kScenario[] =
     "printer KAVRO ZJ5000 series\n"
@@ -22,34 +26,6 @@ constexpr char kScenario[] =
     "channel 0x10000005 mode 0x3\n"
     "channel 0x4 mode 0x4\n"
     "status 0 text @BDC ST\\r\\nST:04;ER:NO;IQ:75,40,60,20;\\r\\n\n";
-
-double Now() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
-}
-
-template <class Fn>
-double MedianMicroseconds(int rounds, Fn&& once) {
-    std::vector<double> samples;
-    samples.reserve(static_cast<size_t>(rounds));
-    for (int i = 0; i < rounds; ++i) {
-        const double start = Now();
-        if (!once()) {
-            std::fprintf(stderr, "a round failed\n");
-            std::exit(1);
-        }
-        samples.push_back(Now() - start);
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
-template <class T>
-T Bind(HMODULE module, const char* name) {
-    return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 // The library calls of one query, made directly.
 bool DirectQuery() {

@@ -3,7 +3,6 @@
 #include <process.h>
 
 #include <iterator>
-#include <new>
 
 #include "comm/status_messages.h"
 #include "foundation/trace.h"
@@ -105,23 +104,16 @@ int CBdStatChannel::OpenStatusChannel() {
 int CBdStatChannel::GetPrinterStatus() {
     TraceScope scope(L"CBdStatChannel::GetPrinterStatus");
     if (m_hChannel <= 0) return -1;
-    int size = 0;
-    int result = BDGetStatus(m_hChannel, nullptr, &size);
-    if (result == 0) return 0;
-    if (result == kBdStatusBusy) return kBdStatusBusy;
-    if (result < 0 && result != kBdNeedBuffer) return result;
-    if (size <= 0) return 0;
     std::vector<BYTE> reply;
-    try {
-        reply.assign(static_cast<size_t>(size) + 1, 0);
-    } catch (const std::bad_alloc&) {
-        return -2;
+    const StatusRead read = ReadStatusReply(m_hChannel, &reply);
+    switch (read.outcome) {
+        case StatusRead::Read: break;
+        case StatusRead::Nothing: return 0;
+        case StatusRead::NoMemory: return -2;
+        case StatusRead::Busy:
+        case StatusRead::Failed: return read.answer;
     }
-    int filled = size;
-    result = BDGetStatus(m_hChannel, reply.data(), &filled);
-    if (result == 0) return 0;
-    if (result < 0) return result;
-    reply.resize(static_cast<size_t>(size));
+    reply.resize(static_cast<size_t>(read.length));
     m_reply.swap(reply);
     return 1;
 }

@@ -1,7 +1,6 @@
 #include "comm/detail_bd_status.h"
 
 #include <iterator>
-#include <new>
 #include <vector>
 
 #include "comm/device_id_model.h"
@@ -76,26 +75,21 @@ int CDetailBdStatus::GetPrinterStatus() {
         return HasStatusReply(keyPath) ? 1 : -1;
     }
     TraceWrite(scope, L"from BDGetStatus\n");
-    int size = 0;
-    int result = BDGetStatus(m_hChannel, nullptr, &size);
-    if (result == 0) return 0;
-    if (result == kBdStatusBusy) return -2;
-    if (result < 0 && result != kBdNeedBuffer) return -1;
-    if (size <= 0) return 0;
     std::vector<BYTE> reply;
-    try {
-        reply.assign(static_cast<size_t>(size) + 1, 0);
-    } catch (const std::bad_alloc&) {
-        return -2;
+    const StatusRead read = ReadStatusReply(m_hChannel, &reply);
+    switch (read.outcome) {
+        case StatusRead::Read: break;
+        case StatusRead::Nothing: return 0;
+        case StatusRead::NoMemory: return -2;
+        case StatusRead::Busy: return read.secondCall ? -1 : -2;
+        case StatusRead::Failed: return -1;
     }
-    int filled = size;
-    result = BDGetStatus(m_hChannel, reply.data(), &filled);
-    if (result == 0) return 0;
-    if (result < 0) return -1;
     std::wstring keyPath;
     if (!EnsurePrinterKey(m_printerName, m_portName, &keyPath)) return 0;
     const DWORD channel = IsSelected() ? SelectedChannelId() : 0;
-    if (!StoreStatusReply(keyPath, reply.data(), static_cast<DWORD>(size), channel)) return 0;
+    if (!StoreStatusReply(keyPath, reply.data(), static_cast<DWORD>(read.length), channel)) {
+        return 0;
+    }
     return 1;
 }
 

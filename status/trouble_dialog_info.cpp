@@ -103,15 +103,14 @@ bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
         }
         return false;
     }
-    if (!usable) {
-        if (utility.Has("WndInkReplacementW")) {
-            TraceWrite(scope, L"Ink Replacement Window\n");
-            info->dwType = kTroubleInkWindow;
-            info->troubleParam = info->row.inkParam;
-            return true;
-        }
-        return false;
-    }
+    auto inkReplacementWindow = [&] {
+        if (!utility.Has("WndInkReplacementW")) return false;
+        TraceWrite(scope, L"Ink Replacement Window\n");
+        info->dwType = kTroubleInkWindow;
+        info->troubleParam = info->row.inkParam;
+        return true;
+    };
+    if (!usable) return inkReplacementWindow();
     if (status == kStatusSetupNeeded && m_bSetupUtility) {
         if (utility.Has("UtSetupfromZelW")) {
             TraceWrite(scope, L"Setup Utility\n");
@@ -128,13 +127,7 @@ bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
         info->troubleParam = 0;
         return true;
     }
-    if (utility.Has("WndInkReplacementW")) {
-        TraceWrite(scope, L"Ink Replacement Window\n");
-        info->dwType = kTroubleInkWindow;
-        info->troubleParam = info->row.inkParam;
-        return true;
-    }
-    return false;
+    return inkReplacementWindow();
 }
 
 void CStatusInfo::ChooseHelpTextTrouble(StatusClassInfo* info) const {

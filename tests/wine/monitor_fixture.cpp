@@ -13,17 +13,21 @@ MessageSink::~MessageSink() {
     if (m_window != nullptr) DestroyWindow(m_window);
 }
 
+void MessageSink::Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, m_window, 0, 0, PM_REMOVE)) {
+        if (msg.message >= WM_USER) {
+            m_pending.push_back({msg.message, static_cast<int>(msg.wParam)});
+        } else {
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
 std::vector<PostedMessage> MessageSink::Collect(DWORD waitMs) {
     const DWORD start = GetTickCount();
     for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, m_window, 0, 0, PM_REMOVE)) {
-            if (msg.message >= WM_USER) {
-                m_pending.push_back({msg.message, static_cast<int>(msg.wParam)});
-            } else {
-                DispatchMessageW(&msg);
-            }
-        }
+        Pump();
         const DWORD waited = GetTickCount() - start;
         if (waited >= waitMs) break;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, waitMs - waited, QS_ALLINPUT);
@@ -45,14 +49,7 @@ bool MessageSink::WaitFor(UINT message, DWORD waitMs, int* result) {
         const DWORD waited = GetTickCount() - start;
         if (waited >= waitMs) return false;
         const size_t before = m_pending.size();
-        MSG msg;
-        while (PeekMessageW(&msg, m_window, 0, 0, PM_REMOVE)) {
-            if (msg.message >= WM_USER) {
-                m_pending.push_back({msg.message, static_cast<int>(msg.wParam)});
-            } else {
-                DispatchMessageW(&msg);
-            }
-        }
+        Pump();
         if (m_pending.size() != before) continue;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }

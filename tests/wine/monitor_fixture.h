@@ -48,6 +48,9 @@ class MessageSink {
     std::vector<PostedMessage> Collect(DWORD waitMs);
 
   private:
+    // Moves the window's posted messages of the system's range into the pending list.
+    void Pump();
+
     HWND m_window = nullptr;
     std::vector<PostedMessage> m_pending;
 };
