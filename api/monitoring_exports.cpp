@@ -72,13 +72,16 @@ int MonitoringStart(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, L
         TraceWrite(scope, L"Error : the library is not usable\n");
         return 1;
     }
+    if (InformationValid() && !g_monitorBuffer) {
+        g_monitorBuffer.reset(new (std::nothrow) MonitorBuffer());
+    }
+    if (!InformationValid() || !g_monitorBuffer) {
+        // A caller told of a failure does not end monitoring: nothing is kept for it.
+        TraceWrite(scope, L"Error : monitoring not started\n");
+        return 1;
+    }
     binding.Base().AddReference();
     ++g_lastingReferences;
-    if (!InformationValid()) return 1;
-    if (!g_monitorBuffer) {
-        g_monitorBuffer.reset(new (std::nothrow) MonitorBuffer());
-        if (!g_monitorBuffer) return 1;
-    }
     return 0;
 }
 

@@ -8,8 +8,9 @@
 namespace zel {
 
 CBdApi::CBdApi() : m_pBase(&BdApiBase()) {
+    // With the reference taken no release can run; Initialize binds when nobody has yet.
     m_pBase->AddReference();
-    if (!m_pBase->IsEnabled()) m_pBase->Initialize();
+    m_pBase->Initialize();
     m_operations = m_pBase->Operations();
     // Every operation but the channel list, which only the binding asks for.
     m_bEnable = m_pBase->IsEnabled() && m_operations.initialize && m_operations.release &&

@@ -61,7 +61,10 @@ CBdApiBase::PrinterKey CBdApiBase::KeyOf(int kind, const std::wstring& name) {
     return {kind, folded};
 }
 
-BdOperations CBdApiBase::Operations() const { return m_operations; }
+BdOperations CBdApiBase::Operations() {
+    CriticalSectionLock lock(&m_csInitialize);
+    return m_operations;
+}
 
 bool CBdApiBase::Bind() {
     BdOperations ops;

@@ -59,7 +59,7 @@ class CBdApiBase {
     long References() const { return m_references; }
 
     bool IsEnabled() const { return m_bEnable != 0; }
-    BdOperations Operations() const;
+    BdOperations Operations();
 
     // The printer's channel list: the entry count, or -1 (entries filled on success).
     int BDGetAvailableChannel(int kind, const std::wstring& name,

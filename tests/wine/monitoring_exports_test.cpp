@@ -115,6 +115,13 @@ TEST_F(Monitoring, PollingBeforeStartOrBeforeAChannel) {
     EXPECT_EQ(early.real, -7);
     EXPECT_EQ(early.simple, -7);
 
+    EXPECT_EQ(PrMonitoringStart(nullptr, kSamplePrinter, kSampleDriver, L"", kSampleModel, L"", L"",
+                                nullptr),
+              1)
+        << "no port name";
+    EXPECT_EQ(zel::BdApiBase().References(), 0) << "a failed start keeps no reference";
+    EXPECT_EQ(GetStatus().result, -1);
+
     ASSERT_EQ(Start(), 0);
     Poll poll = GetStatus();
     EXPECT_EQ(poll.result, 1);
