@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "status/ink_status_url.h"
 #include "status/status_record.h"
 #include "status/status_tables.h"
 
@@ -53,6 +54,10 @@ class CPrinterStatus {
 
     // The job being printed, 0 without a record.
     DWORD GetStatusJobID() const;
+    // The ink-status part of the maker's addresses for this status's record.
+    std::wstring GetInkStatusURL(int headerFlag, const InkStatusUrlSource& source) const {
+        return zel::GetInkStatusURL(m_bRecord ? &m_record : nullptr, headerFlag, source);
+    }
 
   private:
     bool m_bRecord = false;

@@ -1,4 +1,5 @@
 #include "status/status_tables.h"
+#include "status/url_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,19 @@ TEST(HbmReply, WalksEntriesToTheStatusEntry) {
             EXPECT_EQ(c.status, status) << c.what;
         }
     }
+}
+
+TEST(UrlPattern, FillsNumbersAndTextsInOrderAndNothingElse) {
+    struct Case {
+        const wchar_t* pattern;
+        const wchar_t* expected;
+    };
+    const std::vector<PatternArgument> arguments = {6, std::wstring(L"75"), std::wstring(L"NA")};
+    const Case cases[] = {
+        {L"&ink=%d,%s,%s", L"&ink=6,75,NA"}, {L"100%% %d", L"100% 6"}, {L"%x%n%p %d", L"%x%n%p 6"},
+        {L"%d %s %s %s %d", L"6 75 NA  "},   {L"end%", L"end%"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FillUrlPattern(c.pattern, arguments), c.expected);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "status/driver_info.h"
 #include "status/driver_settings_library.h"
+#include "status/ink_status_url.h"
 #include "status/prn_ink_info.h"
 #include "tests/wine/kit_fixture.h"
 #include "tests/wine/monitor_fixture.h"
@@ -64,6 +65,27 @@ TEST(DriverInformation, ModelNameAndSettingsLibrary) {
     EXPECT_TRUE(settings.IsUsable());
     EXPECT_EQ(settings.HelpFile(driver.DataFile()),
               L"C:\\Program Files\\KAVRO\\ZEL3\\ZJ5000\\ZJ5000.CHM");
+}
+
+// The ink levels in the maker's address pattern, with the model and country header on request.
+TEST_F(CartridgeTexts, InkStatusAddress) {
+    const std::wstring dataFile = TempFolder() + L"zel-inkurl.ini";
+    WriteFileBytes(dataFile,
+                   "[ZJ5000]\r\nEnableStatUrl=1\r\nEnableStUrlHdr=1\r\n"
+                   "IOURLMDL=ZJ5000U\r\n[OTHER]\r\nEnableStatUrl=0\r\n");
+    zel::StatusRecord record{};
+    record.InkCount = 3;
+    record.Ink[0] = 75;
+    record.Ink[1] = 254;
+    record.Ink[2] = 0;
+    const zel::InkStatusUrlSource source{m_resources, dataFile, L"ZJ5000"};
+    EXPECT_EQ(zel::GetInkStatusURL(&record, 0, source), L"&ink=6,75,NA,0,NA,NA,NA");
+    EXPECT_EQ(zel::GetInkStatusURL(nullptr, 0, source), L"&ink=6,NA,NA,NA,NA,NA,NA");
+    const std::wstring withHeader = zel::GetInkStatusURL(&record, 1, source);
+    EXPECT_EQ(withHeader.rfind(L"http://www.example.invalid/ink?mdl=ZJ5000U&cty=", 0), 0u);
+    EXPECT_NE(withHeader.find(L"&ink=6,75,NA,0,NA,NA,NA"), std::wstring::npos);
+    EXPECT_EQ(zel::GetInkStatusURL(&record, 1, {m_resources, dataFile, L"OTHER"}), L"");
+    DeleteFileW(dataFile.c_str());
 }
 
 }  // namespace
