@@ -26,7 +26,6 @@
 namespace zel {
 namespace {
 
-constexpr WORD kStatusModeMask = 0x4;
 constexpr UINT kDefaultTimerStringId = 1340;
 constexpr int kSimplePrintingWarning = 13;
 constexpr uint8_t kStatusCodePrinting = 3;
@@ -97,7 +96,7 @@ int GetChannel(DWORD* channelId) {
             TraceWrite(scope, L"Error : no status channel\n");
             return 1;
         }
-        const int selected = channel.SelectChannel(id, kStatusModeMask);
+        const int selected = channel.SelectChannel(id, kModeStatus);
         if (selected == 1) break;
         if (selected == -1) return 1;
     }
@@ -139,7 +138,7 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
     bool selectedHere = false;
     if (channelId != 0 && mode == 0) {
         CBdApiChannel channel(kBdKindPrinter, BaseInfo().PrinterName());
-        if (!channel.IsEnabled() || channel.SelectChannel(channelId, kStatusModeMask) != 1) {
+        if (!channel.IsEnabled() || channel.SelectChannel(channelId, kModeStatus) != 1) {
             return -1;
         }
         mode = channel.SelectedModeBits();
@@ -190,9 +189,9 @@ int AnswerCommunicationFailure(CStatusInfo* statusInfo, int enableGetStatusErr,
     const bool connected = buffer.channelId != 0 && buffer.handle != 0;
     const std::wstring& keyPath = BaseInfo().CurrentUserKey();
     DWORD comStatus = 0xFFFFFFFF;
-    if (!keyPath.empty()) ReadComStatus(keyPath, &comStatus);
+    if (!connected && !keyPath.empty()) ReadComStatus(keyPath, &comStatus);
     int statusNo = 0;
-    if (!connected && comStatus == kComStatusDifferentModel) {
+    if (comStatus == kComStatusDifferentModel) {
         statusNo = kStatusDifferentModel;
     } else if (CStatusInfo::CheckPrinterOffline(BaseInfo().PrinterName()) == 1) {
         statusNo = kStatusOffline;

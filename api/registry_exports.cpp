@@ -8,6 +8,7 @@
 #include "api/exports.h"
 #include "foundation/driver_data_file.h"
 #include "foundation/printer_lists.h"
+#include "foundation/status_store.h"
 #include "foundation/trace.h"
 
 namespace {
@@ -30,8 +31,7 @@ int SetRegDefaults(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LP
         return 1;
     }
     std::wstring keyPath;
-    const bool network = printer.empty();
-    if (FindPrinterKey(network ? port : printer, network, &keyPath) != kKeyFound) return 1;
+    if (!FindMonitoredPrinterKey(printer, port, &keyPath)) return 1;
     if (dataFile.empty()) return 1;
     const int result = SetRegDefaultValue(dataFile, model, keyPath);
     TraceWrite(scope, L"result = %d\n", result);

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "api/exports.h"
-#include "bench/bench_timing.h"
+#include "bench/bench_support.h"
 #include "comm/bdapi.h"
 #include "comm/detail_bd_status.h"
-#include "kit/sampledriver/sample_driver_setup.h"
 
 namespace {
 
@@ -126,20 +125,9 @@ void IdleCpu(int seconds) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 60;
-    std::wstring error;
-    if (!zelkit::InstallSampleDriver(zelkit::SampleDriverSetup{}, &error)) {
-        std::fprintf(stderr, "sample driver: %ls\n", error.c_str());
-        return 1;
-    }
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    const std::wstring scenario = std::wstring(folder) + L"zel-monitoring-bench.scn";
-    HANDLE file =
-        CreateFileW(scenario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, kScenario, sizeof(kScenario) - 1, &written, nullptr);
-    CloseHandle(file);
-    SetEnvironmentVariableW(L"ZEL_SIM_SCENARIO", scenario.c_str());
+    const std::wstring scenario =
+        zelbench::PrepareSamplePrinter(kScenario, L"zel-monitoring-bench.scn");
+    if (scenario.empty()) return 1;
 
     PollCost(rounds);
     IdleCpu(seconds);

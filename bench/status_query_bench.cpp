@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "api/exports.h"
-#include "bench/bench_timing.h"
+#include "bench/bench_support.h"
 #include "comm/bdapi.h"
-#include "kit/sampledriver/sample_driver_setup.h"
 
 namespace {
 
@@ -67,20 +66,8 @@ bool DirectQuery() {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    std::wstring error;
-    if (!zelkit::InstallSampleDriver(zelkit::SampleDriverSetup{}, &error)) {
-        std::fprintf(stderr, "sample driver: %ls\n", error.c_str());
-        return 1;
-    }
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    const std::wstring scenario = std::wstring(folder) + L"zel-bench.scn";
-    HANDLE file =
-        CreateFileW(scenario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, kScenario, sizeof(kScenario) - 1, &written, nullptr);
-    CloseHandle(file);
-    SetEnvironmentVariableW(L"ZEL_SIM_SCENARIO", scenario.c_str());
+    const std::wstring scenario = zelbench::PrepareSamplePrinter(kScenario, L"zel-bench.scn");
+    if (scenario.empty()) return 1;
 
     HMODULE library = LoadLibraryW(L"zelmon.dll");
     auto getStatus = Bind<PrGetPrinterStatusFn>(library, "PrGetPrinterStatus");

@@ -11,7 +11,6 @@ namespace zel {
 namespace {
 
 constexpr DWORD kStartDelayMs = 500;
-constexpr WORD kStatusModeMask = 0x4;
 constexpr DWORD kBaseChannels[] = {0x4, 0x10000005, 0x10010003};
 
 }  // namespace
@@ -87,7 +86,7 @@ int CBdStatChannel::OpenStatusChannel() {
     for (int index = 0;; ++index) {
         const DWORD id = EnumChannel(index);
         if (id == 0) break;
-        const int selected = SelectChannel(id, kStatusModeMask);
+        const int selected = SelectChannel(id, kModeStatus);
         if (selected == 1) {
             chosen = true;
             break;

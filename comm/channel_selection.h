@@ -18,6 +18,10 @@ static_assert(sizeof(BdChannelEntry) == 8, "the library's entry layout");
 constexpr uint16_t kModeStatus = 0x4;
 constexpr uint16_t kModeNetwork = 0x8000;
 
+// The command channel: this id with both command mode bits.
+constexpr uint32_t kCommandChannelId = 0x10000005;
+constexpr uint16_t kCommandModeMask = 0x3;
+
 // Status channels, in the order they are tried.
 constexpr uint32_t kStatusChannelOrder[] = {0x4, 0x10000005, 0x10010003, 0x10000003, 0x2000001};
 

@@ -1,6 +1,5 @@
 #include "comm/detail_bd_status.h"
 
-#include <iterator>
 #include <vector>
 
 #include "comm/device_id_model.h"
@@ -17,7 +16,6 @@ namespace {
 constexpr DWORD kStartDelayMs = 500;
 constexpr DWORD kTickMs = 1000;
 constexpr int kPrintingPeriod = 1;
-constexpr DWORD kDetailChannels[] = {0x4, 0x10000005, 0x10010003, 0x10000003, 0x2000001};
 
 }  // namespace
 
@@ -49,10 +47,7 @@ void CDetailBdStatus::SetNetworkPeriod(int seconds) {
     if (seconds != 0) m_iNetworkPeriod = seconds;
 }
 
-DWORD CDetailBdStatus::EnumChannel(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(kDetailChannels))) return 0;
-    return kDetailChannels[index];
-}
+DWORD CDetailBdStatus::EnumChannel(int index) { return EnumStatusChannel(index); }
 
 int CDetailBdStatus::CheckModelIDFromBDAPI() {
     TraceScope scope(L"CDetailBdStatus::CheckModelIDFromBDAPI");

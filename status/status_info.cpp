@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "comm/channel_selection.h"
 #include "foundation/printer_queue.h"
 #include "foundation/registry_key.h"
 #include "foundation/trace.h"
@@ -10,7 +11,6 @@
 namespace zel {
 namespace {
 
-constexpr DWORD kCommandChannelId = 0x10000005;
 constexpr DWORD kWorkOffline = 0x400;  // the spooler's work-offline attribute
 
 // The parser's findings into the library's trace.

@@ -12,8 +12,6 @@
 namespace zel {
 namespace {
 
-constexpr DWORD kCommandChannelId = 0x10000005;
-constexpr WORD kCommandModeMask = 0x3;
 constexpr int kStatusPaperJam = 6;
 constexpr int kStatusSetupNeeded = 19;
 constexpr int kSupportPaperJamWindow = 4;
@@ -69,6 +67,12 @@ void CStatusInfo::SetTroubleDialogInfo(StatusClassInfo* info) const {
 
 bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
     TraceScope scope(L"CStatusInfo::ChooseUtilityTrouble");
+    LoadedLibrary utility(m_printer.utilityDllName, 0);
+    if (utility.Get() == nullptr) {
+        TraceWrite(scope, L"utility library not loaded : %ls\n", m_printer.utilityDllName.c_str());
+        return false;
+    }
+    // The printer is asked about its command channel only when a utility library can use it.
     bool usable = false;
     {
         const bool byPrinter = !m_printer.printerName.empty();
@@ -77,11 +81,6 @@ bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
                               kCommandChannelId, kCommandModeMask);
         usable = channel.IsSelected() && !((channel.SelectedModeBits() & kModeNetwork) != 0 &&
                                            channel.SelectedChannelId() != 0);
-    }
-    LoadedLibrary utility(m_printer.utilityDllName, 0);
-    if (utility.Get() == nullptr) {
-        TraceWrite(scope, L"utility library not loaded : %ls\n", m_printer.utilityDllName.c_str());
-        return false;
     }
     UtIsSupportTypeFn isSupportType = nullptr;
     BindProc(utility.Get(), "UtIsSupportTypeW", &isSupportType);
