@@ -9,6 +9,7 @@
 #include "comm/library_name.h"
 #include "foundation/driver_values.h"
 #include "foundation/install_data.h"
+#include "foundation/outside_library.h"
 #include "foundation/proc_binding.h"
 #include "foundation/registry_layout.h"
 #include "foundation/text_convert.h"
@@ -146,7 +147,7 @@ HMODULE CGetPrinterStatus::LoadBdapi(const std::wstring& printerName) {
     TraceScope scope(L"CGetPrinterStatus::LoadBdapi");
     const std::wstring path = BdapiPath(printerName);
     if (path.empty()) return nullptr;
-    HMODULE module = LoadLibraryW(path.c_str());
+    HMODULE module = LoadOutsideLibrary(path);
     TraceWrite(scope, L"LoadLibrary(%ls) = %p\n", path.c_str(), static_cast<void*>(module));
     return module;
 }

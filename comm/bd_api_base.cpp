@@ -6,6 +6,7 @@
 
 #include "comm/guarded_bd_call.h"
 #include "comm/library_name.h"
+#include "foundation/outside_library.h"
 #include "foundation/proc_binding.h"
 #include "foundation/text_convert.h"
 #include "foundation/trace.h"
@@ -95,13 +96,13 @@ int CBdApiBase::Initialize() {
     if (m_hInst == nullptr && g_pathSource != nullptr) {
         const std::wstring path = g_pathSource();
         if (!path.empty()) {
-            m_hInst = LoadLibraryW(path.c_str());
+            m_hInst = LoadOutsideLibrary(path);
             TraceWrite(scope, L"LoadLibrary(%ls) = %p\n", path.c_str(),
                        static_cast<void*>(m_hInst));
         }
     }
     if (m_hInst == nullptr) {
-        m_hInst = LoadLibraryW(L"BDAPI.DLL");
+        m_hInst = LoadOutsideLibrary(L"BDAPI.DLL");
         TraceWrite(scope, L"LoadLibrary(BDAPI.DLL) = %p\n", static_cast<void*>(m_hInst));
     }
     if (m_hBdApi < 0 && m_hInst != nullptr) {

@@ -3,21 +3,13 @@
 #pragma once
 
 #include "comm/bdapi.h"
-#include "foundation/guard.h"
-#include "foundation/trace.h"
+#include "foundation/guarded_call.h"
 
 namespace zel {
 
-void TraceBdFault(const TraceScope& scope, const wchar_t* operation, uint32_t faultCode);
-
 template <class Call>
 int GuardedBdCall(const TraceScope& scope, const wchar_t* operation, Call&& call) {
-    const GuardOutcome outcome = RunGuarded(call);
-    if (outcome.faulted) {
-        TraceBdFault(scope, operation, outcome.faultCode);
-        return kBdFault;
-    }
-    return static_cast<int>(outcome.value);
+    return GuardedCall(scope, operation, static_cast<int>(kBdFault), call);
 }
 
 }  // namespace zel

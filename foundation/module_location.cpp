@@ -7,6 +7,8 @@
 
 #include "foundation/driver_data_file.h"
 #include "foundation/driver_values.h"
+#include "foundation/guarded_call.h"
+#include "foundation/outside_library.h"
 #include "foundation/spooler_info.h"
 #include "foundation/trace.h"
 
@@ -57,7 +59,7 @@ LmwModule::LmwModule(const std::wstring& printerName, const std::wstring& driver
     if (name[0] == L'\0') return;
     const std::wstring path = GetInstallPath(driverName, modelId, printerName) + name;
     if (!IsFile(path)) return;
-    m_library = LoadLibraryW(path.c_str());
+    m_library = LoadOutsideLibrary(path);
     if (m_library == nullptr) return;
     if (!BindProc(m_library, "LMWInitialize", &m_initialize) ||
         !BindProc(m_library, "LMWUnInitialize", &m_unInitialize) ||
@@ -67,11 +69,15 @@ LmwModule::LmwModule(const std::wstring& printerName, const std::wstring& driver
         return;
     }
     LmwInitRecord record{driverName.c_str(), m_driverDataFile.c_str(), 0xFFFF};
-    m_initialized = m_initialize(1, &record, &m_wrapper) == 1;
+    m_initialized = GuardedCall(scope, L"LMWInitialize", 0,
+                                [&] { return m_initialize(1, &record, &m_wrapper); }) == 1;
 }
 
 LmwModule::~LmwModule() {
-    if (m_wrapper != nullptr && m_unInitialize != nullptr) m_unInitialize(m_wrapper);
+    if (m_wrapper != nullptr && m_unInitialize != nullptr) {
+        TraceScope scope(L"LmwModule::~LmwModule");
+        GuardedVoidCall(scope, L"LMWUnInitialize", [&] { m_unInitialize(m_wrapper); });
+    }
     if (m_library != nullptr) FreeLibrary(m_library);
 }
 
@@ -79,7 +85,11 @@ std::wstring LmwModule::GetLibraryPath(const wchar_t* section, const wchar_t* ke
     if (!m_initialized) return std::wstring();
     wchar_t path[MAX_PATH] = {};
     DWORD size = MAX_PATH;
-    if (m_getLibraryPath(m_wrapper, section, key, path, &size) != 1) return std::wstring();
+    TraceScope scope(L"LmwModule::GetLibraryPath");
+    const int result = GuardedCall(scope, L"LMWGetLibraryPath", 0, [&] {
+        return m_getLibraryPath(m_wrapper, section, key, path, &size);
+    });
+    if (result != 1) return std::wstring();
     path[MAX_PATH - 1] = L'\0';
     return path;
 }

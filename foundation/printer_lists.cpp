@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "foundation/driver_data_file.h"
+#include "foundation/guarded_call.h"
 #include "foundation/install_data.h"
 #include "foundation/module_location.h"
+#include "foundation/outside_library.h"
 #include "foundation/registry_key.h"
 #include "foundation/registry_layout.h"
 #include "foundation/spooler_info.h"
@@ -161,7 +163,7 @@ int GetCurrentUserKey(const std::wstring& printerName, const std::wstring& portN
     using SetDefaultsFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
     const std::wstring driverName = GetPrinterDriverName(printerName);
     const std::wstring library = GetPrnDllPath(driverName, modelId, printerName);
-    HMODULE module = library.empty() ? nullptr : LoadLibraryW(library.c_str());
+    HMODULE module = library.empty() ? nullptr : LoadOutsideLibrary(library);
     if (module == nullptr) {
         TraceWrite(scope, L"Error : printer library not loaded\n");
         return kPrinterLibraryNotLoaded;
@@ -170,8 +172,10 @@ int GetCurrentUserKey(const std::wstring& printerName, const std::wstring& portN
         reinterpret_cast<void*>(GetProcAddress(module, "PrSetRegDefaultValue")));
     int result = kPrinterLibraryWithoutDefaults;
     if (setDefaults != nullptr) {
-        result = setDefaults(printerName.c_str(), driverName.c_str(), portName.c_str(),
-                             modelId.c_str(), nullptr);
+        result = GuardedCall(scope, L"PrSetRegDefaultValue", kPrinterLibraryWithoutDefaults, [&] {
+            return setDefaults(printerName.c_str(), driverName.c_str(), portName.c_str(),
+                               modelId.c_str(), nullptr);
+        });
     }
     FreeLibrary(module);
     *created = result == 0;

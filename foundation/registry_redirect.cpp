@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "foundation/driver_values.h"
+#include "foundation/guarded_call.h"
+#include "foundation/outside_library.h"
 #include "foundation/registry_key.h"
 #include "foundation/spooler_info.h"
 #include "foundation/system_version.h"
@@ -24,6 +26,8 @@ using HelperCloseFn = LONG(WINAPI*)(HKEY key);
 
 // Status of an open or query whose entry point is not bound.
 constexpr LONG kNotBound = 12;
+// Status of an open, query or close that faulted inside the helper.
+constexpr LONG kHelperFault = ERROR_GEN_FAILURE;
 
 constexpr WORD kTableAOrdinals[] = {1, 3, 5, 8, 10, 12, 14, 16, 18, 7, 20};
 constexpr WORD kTableBOrdinals[] = {2, 4, 6, 9, 11, 13, 15, 17, 19};
@@ -122,7 +126,7 @@ int BeginRegistryRedirect(int kind, const std::wstring& name) {
         TraceWrite(scope, L"Error : install data helper not found\n");
         return -1;
     }
-    HMODULE module = LoadLibraryW(helper.c_str());
+    HMODULE module = LoadOutsideLibrary(helper);
     if (module == nullptr) {
         TraceWrite(scope, L"Error : LoadLibrary(%ls)\n", helper.c_str());
         return -1;
@@ -156,8 +160,11 @@ MachineKeyReader::MachineKeyReader(const std::wstring& subKey, REGSAM access)
     if (g_redirect.on) {
         m_redirected = true;
         auto open = Entry<HelperOpenFn>(g_redirect.tableB[kOpenIndexInB]);
-        status = open != nullptr ? open(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, m_access, &m_handle)
-                                 : kNotBound;
+        TraceScope scope(L"MachineKeyReader::MachineKeyReader");
+        status =
+            open == nullptr ? kNotBound : GuardedCall(scope, L"RegOpenKeyEx", kHelperFault, [&] {
+                return open(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, m_access, &m_handle);
+            });
     } else {
         status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, m_access, &m_handle);
     }
@@ -171,7 +178,11 @@ void MachineKeyReader::Close() {
     if (m_opened && m_handle != nullptr) {
         if (m_redirected) {
             auto close = Entry<HelperCloseFn>(g_redirect.tableA[kCloseIndexInA]);
-            if (close != nullptr) close(m_handle);
+            TraceScope scope(L"MachineKeyReader::Close");
+            HKEY handle = m_handle;
+            if (close != nullptr) {
+                GuardedCall(scope, L"RegCloseKey", kHelperFault, [&] { return close(handle); });
+            }
         } else {
             RegCloseKey(m_handle);
         }
@@ -183,8 +194,11 @@ void MachineKeyReader::Close() {
 LONG MachineKeyReader::QueryValue(const std::wstring& valueName, BYTE* data, DWORD* size) const {
     if (m_redirected) {
         auto query = Entry<HelperQueryFn>(g_redirect.tableB[kQueryIndexInB]);
-        return query != nullptr ? query(m_handle, valueName.c_str(), nullptr, nullptr, data, size)
-                                : kNotBound;
+        if (query == nullptr) return kNotBound;
+        TraceScope scope(L"MachineKeyReader::QueryValue");
+        return GuardedCall(scope, L"RegQueryValueEx", kHelperFault, [&] {
+            return query(m_handle, valueName.c_str(), nullptr, nullptr, data, size);
+        });
     }
     return RegQueryValueExW(m_handle, valueName.c_str(), nullptr, nullptr, data, size);
 }

@@ -5,6 +5,8 @@
 
 #include "foundation/driver_data_file.h"
 #include "foundation/driver_values.h"
+#include "foundation/guarded_call.h"
+#include "foundation/outside_library.h"
 #include "foundation/proc_binding.h"
 #include "foundation/spooler_info.h"
 #include "foundation/trace.h"
@@ -36,7 +38,7 @@ CDriverSettingsLibrary::CDriverSettingsLibrary(const std::wstring& driverName,
       m_portName(portName) {
     TraceScope scope(L"CDriverSettingsLibrary::CDriverSettingsLibrary");
     m_libraryPath = GetInstallPath(driverName, modelId, printerName) + kLibraryName;
-    m_module = LoadLibraryW(m_libraryPath.c_str());
+    m_module = LoadOutsideLibrary(m_libraryPath);
     TraceWrite(scope, L"LoadLibrary(%ls) = %p\n", m_libraryPath.c_str(),
                static_cast<void*>(m_module));
     if (m_module == nullptr) return;
@@ -49,7 +51,10 @@ CDriverSettingsLibrary::CDriverSettingsLibrary(const std::wstring& driverName,
 }
 
 CDriverSettingsLibrary::~CDriverSettingsLibrary() {
-    if (m_opened != nullptr && m_close != nullptr) m_close(m_opened);
+    if (m_opened != nullptr && m_close != nullptr) {
+        TraceScope scope(L"CDriverSettingsLibrary::~CDriverSettingsLibrary");
+        GuardedVoidCall(scope, L"KVDM_Close", [&] { m_close(m_opened); });
+    }
     if (m_module != nullptr) FreeLibrary(m_module);
 }
 

@@ -4,7 +4,8 @@
 
 #include "comm/bd_api_channel.h"
 #include "foundation/driver_data_file.h"
-#include "foundation/guard.h"
+#include "foundation/guarded_call.h"
+#include "foundation/outside_library.h"
 #include "foundation/proc_binding.h"
 #include "foundation/trace.h"
 #include "status/status_info.h"
@@ -23,7 +24,9 @@ using UtIsSupportTypeFn = int(WINAPI*)(const wchar_t* printerName, const wchar_t
 class LoadedLibrary {
   public:
     LoadedLibrary(const std::wstring& path, DWORD flags)
-        : m_module(path.empty() ? nullptr : LoadLibraryExW(path.c_str(), nullptr, flags)) {}
+        : m_module(path.empty() ? nullptr
+                   : flags == 0 ? LoadOutsideLibrary(path)
+                                : LoadLibraryExW(path.c_str(), nullptr, flags)) {}
     ~LoadedLibrary() {
         if (m_module != nullptr) FreeLibrary(m_module);
     }
@@ -88,9 +91,7 @@ bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
         auto call = [&] {
             return isSupportType(m_printer.printerName.c_str(), m_printer.driverName.c_str(), type);
         };
-        const GuardOutcome outcome = RunGuarded(call);
-        if (outcome.faulted) TraceWrite(scope, L"Exception Error : UtIsSupportTypeW\n");
-        return !outcome.faulted && outcome.value != 0;
+        return GuardedCall(scope, L"UtIsSupportTypeW", 0, call) != 0;
     };
     const int status = info->row.statusNo;
     if (status == kStatusPaperJam) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace zelkit {
 
 std::wstring ThisModulePath() {
@@ -18,6 +20,17 @@ std::wstring ThisModuleFolder() {
     const std::wstring path = ThisModulePath();
     const size_t slash = path.rfind(L'\\');
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+namespace {
+volatile uintptr_t g_unmappedAddress = 0x10;
+}  // namespace
+
+void FaultIfAsked(const wchar_t* variable, const wchar_t* entryPoint) {
+    wchar_t name[64] = {};
+    const DWORD length = GetEnvironmentVariableW(variable, name, 64);
+    if (length == 0 || length >= 64 || lstrcmpiW(name, entryPoint) != 0) return;
+    *reinterpret_cast<volatile int*>(g_unmappedAddress) = 1;
 }
 
 bool ReadFileBytes(const std::wstring& path, std::string* bytes) {

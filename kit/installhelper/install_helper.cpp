@@ -2,7 +2,9 @@
 // ZLAUD32.DLL). It answers machine-registry reads from the driver's install data: the driver
 // data file beside it that names this library ("KVAUD64"/"KVAUD01", or none for the default
 // name) names the install data file ("SADatI"). Twenty entry points by ordinal; ordinal 4 opens
-// a key, 11 queries a value, 7 closes; the others only have to be there.
+// a key, 11 queries a value, 7 closes; the others only have to be there. The environment
+// variable ZEL_AUD_FAULT names one of the three ("ZlaudOpenKey", "ZlaudQueryValue",
+// "ZlaudCloseKey") to fault with an access violation, as a broken helper would.
 #include <windows.h>
 
 #include <cstring>
@@ -68,6 +70,7 @@ extern "C" {
 
 // Ordinal 4: open (root, sub-key, 0, access, out handle).
 LONG WINAPI ZlaudOpenKey(HKEY root, LPCWSTR subKey, DWORD, REGSAM, HKEY* result) {
+    zelkit::FaultIfAsked(L"ZEL_AUD_FAULT", L"ZlaudOpenKey");
     if (result == nullptr || subKey == nullptr) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     if (root != HKEY_LOCAL_MACHINE) return ERROR_FILE_NOT_FOUND;
@@ -91,6 +94,7 @@ LONG WINAPI ZlaudOpenKey(HKEY root, LPCWSTR subKey, DWORD, REGSAM, HKEY* result)
 // Ordinal 11: query (handle, value name, 0, type or null, data or null, in/out size in bytes).
 LONG WINAPI ZlaudQueryValue(HKEY handle, LPCWSTR valueName, DWORD*, DWORD* type, BYTE* data,
                             DWORD* size) {
+    zelkit::FaultIfAsked(L"ZEL_AUD_FAULT", L"ZlaudQueryValue");
     auto* key = reinterpret_cast<OpenKey*>(handle);
     if (key == nullptr || valueName == nullptr || size == nullptr) return ERROR_INVALID_PARAMETER;
     const std::string name = zel::ToSystemCodePage(valueName);
@@ -118,6 +122,7 @@ LONG WINAPI ZlaudQueryValue(HKEY handle, LPCWSTR valueName, DWORD*, DWORD* type,
 
 // Ordinal 7: close (handle).
 LONG WINAPI ZlaudCloseKey(HKEY handle) {
+    zelkit::FaultIfAsked(L"ZEL_AUD_FAULT", L"ZlaudCloseKey");
     delete reinterpret_cast<OpenKey*>(handle);
     return ERROR_SUCCESS;
 }

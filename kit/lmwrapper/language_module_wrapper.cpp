@@ -1,5 +1,7 @@
 // Stand-in for the language-module wrapper library of the printer driver. It answers a key of a
-// section of the printer driver's data file as a library path beside itself.
+// section of the printer driver's data file as a library path beside itself. The environment
+// variable ZEL_LMW_FAULT names an entry point ("LMWInitialize", "LMWGetLibraryPath" or
+// "LMWUnInitialize") that faults with an access violation, as a broken wrapper would.
 #include <windows.h>
 
 #include <new>
@@ -20,11 +22,14 @@ struct Wrapper {
     std::wstring folder;
 };
 
+void FaultIfAsked(const wchar_t* entryPoint) { zelkit::FaultIfAsked(L"ZEL_LMW_FAULT", entryPoint); }
+
 }  // namespace
 
 extern "C" {
 
 int WINAPI LMWInitialize(DWORD version, void* record, HANDLE* wrapper) {
+    FaultIfAsked(L"LMWInitialize");
     const auto* init = static_cast<const InitRecord*>(record);
     if (version != 1 || init == nullptr || wrapper == nullptr || init->driverDataFile == nullptr) {
         return 0;
@@ -37,6 +42,7 @@ int WINAPI LMWInitialize(DWORD version, void* record, HANDLE* wrapper) {
 
 int WINAPI LMWGetLibraryPath(HANDLE wrapper, const wchar_t* section, const wchar_t* key,
                              wchar_t* path, DWORD* size) {
+    FaultIfAsked(L"LMWGetLibraryPath");
     const auto* state = static_cast<const Wrapper*>(wrapper);
     if (state == nullptr || section == nullptr || key == nullptr || path == nullptr ||
         size == nullptr) {
@@ -55,6 +61,7 @@ int WINAPI LMWGetLibraryPath(HANDLE wrapper, const wchar_t* section, const wchar
 }
 
 int WINAPI LMWUnInitialize(HANDLE wrapper) {
+    FaultIfAsked(L"LMWUnInitialize");
     delete static_cast<Wrapper*>(wrapper);
     return 1;
 }

@@ -1,8 +1,8 @@
-#include "comm/guarded_bd_call.h"
+#include "foundation/guarded_call.h"
 
 namespace zel {
 
-void TraceBdFault(const TraceScope& scope, const wchar_t* operation, uint32_t faultCode) {
+void TraceOutsideFault(const TraceScope& scope, const wchar_t* operation, uint32_t faultCode) {
     TraceWrite(scope, L"Exception Error : %ls\n", operation);
     TraceWrite(scope, L"exception code = %#x\n", static_cast<unsigned>(faultCode));
 }
