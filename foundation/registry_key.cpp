@@ -80,6 +80,13 @@ std::wstring RegistryKey::QueryString(const std::wstring& valueName,
     return QueryRegistryString(m_handle, valueName, defaultText, sizeInBytes);
 }
 
+std::wstring TextWithinBytes(const wchar_t* units, DWORD filledBytes) {
+    const size_t whole = filledBytes / sizeof(wchar_t);
+    size_t length = 0;
+    while (length < whole && units[length] != L'\0') ++length;
+    return std::wstring(units, length);
+}
+
 std::wstring QueryRegistryString(HKEY key, const std::wstring& valueName,
                                  const std::wstring& defaultText, DWORD sizeInBytes) {
     DWORD stored = 0;
@@ -89,14 +96,13 @@ std::wstring QueryRegistryString(HKEY key, const std::wstring& valueName,
         (type != REG_SZ && type != REG_EXPAND_SZ)) {
         return defaultText;
     }
-    // Two spare zero bytes: the text ends even when the stored value has no terminator.
-    std::vector<BYTE> buffer(static_cast<size_t>(stored) + 2, 0);
+    std::vector<wchar_t> buffer((static_cast<size_t>(stored) + 1) / sizeof(wchar_t) + 1, L'\0');
     DWORD filled = stored;
-    if (RegQueryValueExW(key, valueName.c_str(), nullptr, nullptr, buffer.data(), &filled) !=
-        ERROR_SUCCESS) {
+    if (RegQueryValueExW(key, valueName.c_str(), nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(buffer.data()), &filled) != ERROR_SUCCESS) {
         return defaultText;
     }
-    std::wstring text(reinterpret_cast<const wchar_t*>(buffer.data()));
+    std::wstring text = TextWithinBytes(buffer.data(), filled);
     // A text read into a buffer of a given size is cut to it.
     const size_t fits = sizeInBytes / sizeof(wchar_t);
     if (sizeInBytes != 0 && text.size() > fits) text.resize(fits);

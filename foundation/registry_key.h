@@ -49,6 +49,10 @@ class RegistryKey {
     REGSAM m_access = 0;
 };
 
+// The text held in the first filledBytes bytes: up to its first zero, never past those bytes. A
+// stored text may lack its terminator or end in an odd byte, half a character, which is left out.
+std::wstring TextWithinBytes(const wchar_t* units, DWORD filledBytes);
+
 // A text value of an open key, as RegistryKey::QueryString reads it.
 std::wstring QueryRegistryString(HKEY key, const std::wstring& valueName,
                                  const std::wstring& defaultText, DWORD sizeInBytes);

@@ -210,10 +210,13 @@ std::wstring MachineKeyReader::QueryString(const std::wstring& valueName,
     if (!m_redirected) return QueryRegistryString(m_handle, valueName, defaultText, sizeInBytes);
     DWORD size = sizeInBytes;
     if (size == 0 && QueryValue(valueName, nullptr, &size) != ERROR_SUCCESS) return defaultText;
-    std::vector<BYTE> buffer(static_cast<size_t>(size) + 2, 0);
+    std::vector<wchar_t> buffer((static_cast<size_t>(size) + 1) / sizeof(wchar_t) + 1, L'\0');
     DWORD filled = size;
-    if (QueryValue(valueName, buffer.data(), &filled) != ERROR_SUCCESS) return defaultText;
-    return std::wstring(reinterpret_cast<const wchar_t*>(buffer.data()));
+    if (QueryValue(valueName, reinterpret_cast<BYTE*>(buffer.data()), &filled) != ERROR_SUCCESS) {
+        return defaultText;
+    }
+    // The helper's answer is trusted no further than the bytes it said it filled.
+    return TextWithinBytes(buffer.data(), filled < size ? filled : size);
 }
 
 DWORD MachineKeyReader::QueryDword(const std::wstring& valueName) const {

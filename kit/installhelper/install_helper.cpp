@@ -4,9 +4,11 @@
 // name) names the install data file ("SADatI"). Twenty entry points by ordinal; ordinal 4 opens
 // a key, 11 queries a value, 7 closes; the others only have to be there. The environment
 // variable ZEL_AUD_FAULT names one of the three ("ZlaudOpenKey", "ZlaudQueryValue",
-// "ZlaudCloseKey") to fault with an access violation, as a broken helper would.
+// "ZlaudCloseKey") to fault with an access violation, as a broken helper would. ZEL_AUD_TEXT_BYTES
+// cuts every text answered to that many bytes (odd, or without the terminator).
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,6 +66,14 @@ bool LoadInstallData(zel::InstallDataTables* tables) {
 
 LONG NotCalled() { return ERROR_CALL_NOT_IMPLEMENTED; }
 
+size_t TextBytes(size_t full) {
+    wchar_t digits[16] = {};
+    const DWORD length = GetEnvironmentVariableW(L"ZEL_AUD_TEXT_BYTES", digits, 16);
+    if (length == 0 || length >= 16) return full;
+    const size_t cut = wcstoul(digits, nullptr, 10);
+    return cut < full ? cut : full;
+}
+
 }  // namespace
 
 extern "C" {
@@ -103,7 +113,7 @@ LONG WINAPI ZlaudQueryValue(HKEY handle, LPCWSTR valueName, DWORD*, DWORD* type,
     if (const auto text = key->tables.FindText(key->keyPath, name)) {
         const std::wstring wide = zel::FromSystemCodePage(*text);
         const auto* bytes = reinterpret_cast<const BYTE*>(wide.c_str());
-        value.assign(bytes, bytes + (wide.size() + 1) * sizeof(wchar_t));
+        value.assign(bytes, bytes + TextBytes((wide.size() + 1) * sizeof(wchar_t)));
     } else if (const auto number = key->tables.FindNumber(key->keyPath, name)) {
         kind = REG_DWORD;
         const auto* bytes = reinterpret_cast<const BYTE*>(&*number);

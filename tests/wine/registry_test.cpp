@@ -6,6 +6,7 @@
 #include <winspool.h>
 
 #include <cstring>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,39 @@ TEST_F(Registry, ReadsFallBackToTheirDefaults) {
     EXPECT_EQ(closed.QueryDword(L"Timer", 3), 3u);
     EXPECT_FALSE(closed.SetDword(L"Timer", 3));
     EXPECT_EQ(closed.EnumKey(0), L"");
+}
+
+// A text value as raw bytes: an odd length or a missing terminator is what another writer may
+// leave.
+void SetRawText(HKEY key, const wchar_t* name, DWORD type, const char* bytes, DWORD size) {
+    ASSERT_EQ(RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes), size),
+              ERROR_SUCCESS);
+}
+
+TEST_F(Registry, TextsEndWithinTheStoredBytes) {
+    RegistryKey key(HKEY_CURRENT_USER, kTestKey, true);
+    struct RawText {
+        DWORD type;
+        const char* bytes;
+        DWORD size;
+        const wchar_t* expected;
+    };
+    // UTF-16 little-endian bytes; a last odd byte is half a character and is left out.
+    const RawText cases[] = {
+        {REG_SZ, "a\0b\0c", 5, L"ab"},
+        {REG_SZ, "a\0b\0", 4, L"ab"},
+        {REG_EXPAND_SZ, "%\0x\0%\0", 6, L"%x%"},
+        {REG_SZ, "a\0\0\0b\0", 6, L"a"},
+        {REG_SZ, "a", 1, L""},
+        {REG_SZ, "", 0, L""},
+    };
+    for (const RawText& c : cases) {
+        SetRawText(key.Handle(), L"Raw", c.type, c.bytes, c.size);
+        EXPECT_EQ(key.QueryString(L"Raw", L"-"), c.expected) << c.size << " bytes";
+        EXPECT_EQ(QueryRegistryString(key.Handle(), L"Raw", L"-", 0), c.expected);
+    }
+    SetRawText(key.Handle(), L"Raw", REG_SZ, "a\0b\0c\0d", 7);
+    EXPECT_EQ(key.QueryString(L"Raw", L"-", 4), L"ab") << "a fixed size still cuts";
 }
 
 TEST_F(Registry, StatusIsKeptAsBinary) {
@@ -116,6 +150,21 @@ TEST_F(Redirect, MachineReadsComeFromTheDriversInstallData) {
     // Off again: the machine registry answers, and it holds no such key.
     MachineKeyReader common(layout::kZelCommonKey);
     EXPECT_FALSE(common.IsOpen());
+}
+
+TEST_F(Redirect, TextsFromTheHelperEndWithinTheBytesItAnswers) {
+    zeltest::ScopedInstallData installData({});
+    ASSERT_EQ(BeginRegistryRedirect(kRedirectByPrinter, zelkit::kSamplePrinterName), 1);
+    MachineKeyReader driver(std::wstring(layout::kZelDriverKeyPrefix) + zelkit::kSampleDriverName);
+    ASSERT_TRUE(driver.IsOpen());
+    // The helper answers "ZJ5000" cut to a number of bytes, without its terminator.
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"14", L"ZJ5000"}, {L"12", L"ZJ5000"}, {L"7", L"ZJ5"}, {L"6", L"ZJ5"}, {L"1", L""}};
+    for (const auto& c : cases) {
+        SetEnvironmentVariableW(L"ZEL_AUD_TEXT_BYTES", c.first);
+        EXPECT_EQ(driver.QueryString(L"ModelID", L"-"), c.second) << c.first << " bytes";
+    }
+    SetEnvironmentVariableW(L"ZEL_AUD_TEXT_BYTES", nullptr);
 }
 
 TEST_F(Redirect, FindsTheHelperByDriverNameWithoutRegardToCase) {
