@@ -1,14 +1,14 @@
 // zelquery: asks a printer for its status through the monitor library, as the driver's programs
 // do.
-//   zelquery PRINTER                       one status reply, in hex, as text and decoded
-//   zelquery --watch PRINTER [--seconds N] monitors the printer until Ctrl+C (or N seconds) and
-//                                          prints a line whenever the answer changes
+//   zelquery [--json] PRINTER                        one status reply, in hex, as text and decoded
+//   zelquery --watch [--json] PRINTER [--seconds N]  monitors the printer until Ctrl+C (or N
+//                                                    seconds); a line whenever the answer changes
+//   zelquery --list [--json]                         the printers the monitor can watch, and why
+//                                                    it cannot watch the others
+// With --json every output is a JSON object on one line (JSON Lines in the watch mode).
 #include <windows.h>
-#include <winspool.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -21,9 +21,16 @@
 #include "foundation/registry_layout.h"
 #include "foundation/spooler_info.h"
 #include "foundation/text_convert.h"
+#include "tools/zelquery/command_options.h"
+#include "tools/zelquery/printer_list_output.h"
+#include "tools/zelquery/printer_survey.h"
+#include "tools/zelquery/query_result_json.h"
 #include "tools/zelquery/query_result_text.h"
+#include "tools/zelquery/watch_event_json.h"
 
 namespace {
+
+using zelquery::Json;
 
 HANDLE g_stop = nullptr;
 
@@ -37,39 +44,85 @@ Fn Bind(HMODULE library, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
-int QueryOnce(HMODULE library, const char* printer) {
+// JSON strings are UTF-8, whatever the system code page.
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return std::string();
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size,
+                        nullptr, nullptr);
+    return out;
+}
+
+void PrintJson(const Json& value) {
+    std::printf("%s\n", zelquery::JsonText(value).c_str());
+    std::fflush(stdout);
+}
+
+// The time of a watch line: local for the text, UTC in ISO 8601 for JSON.
+std::string Now(bool json) {
+    const std::time_t now = std::time(nullptr);
+    char stamp[32] = {};
+    if (json) {
+        std::strftime(stamp, sizeof(stamp), "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    } else {
+        std::strftime(stamp, sizeof(stamp), "%H:%M:%S", std::localtime(&now));
+    }
+    return stamp;
+}
+
+int QueryOnce(HMODULE library, const std::string& printer, bool json) {
+    const std::string printerUtf8 = Utf8(zel::FromSystemCodePage(printer));
     const auto getStatus = Bind<PrGetPrinterStatusFn>(library, "PrGetPrinterStatus");
     const auto release = Bind<PrReleasePrinterStatusFn>(library, "PrReleasePrinterStatus");
     if (getStatus == nullptr || release == nullptr) {
-        std::fprintf(stderr, "zelquery: zelmon.dll lacks the status query exports\n");
+        if (json) {
+            PrintJson({{"printer", printerUtf8},
+                       {"error", zelquery::ErrorObject("GetProcAddress", GetLastError(),
+                                                       "zelmon.dll lacks the status query "
+                                                       "exports.")}});
+        } else {
+            std::fprintf(stderr, "zelquery: zelmon.dll lacks the status query exports\n");
+        }
         return 3;
     }
     LPBYTE reply = nullptr;
-    const int result = getStatus(printer, &reply);
-    int exitCode = 0;
-    std::printf("printer: %s\n", printer);
-    if (result > 0 && reply != nullptr) {
-        const auto count = static_cast<size_t>(result);
-        std::printf("reply: %d bytes\n", result);
-        std::printf("%s", zelquery::HexLines(reply, count).c_str());
-        std::printf("text: %s\n", zelquery::EscapedText(reply, count).c_str());
-        std::printf("%s", zelquery::DescribeStatus(reply, count).c_str());
+    const int result = getStatus(printer.c_str(), &reply);
+    const bool answered = result > 0 && reply != nullptr;
+    const auto count = static_cast<size_t>(answered ? result : 0);
+    if (json) {
+        PrintJson(answered ? zelquery::StatusReplyJson(printerUtf8, reply, count)
+                           : zelquery::QueryFailureJson(printerUtf8, result));
     } else {
-        std::printf("failed (%d): %s\n", result, zelquery::DescribeQueryFailure(result).c_str());
-        exitCode = 1;
+        std::printf("printer: %s\n", printer.c_str());
+        if (answered) {
+            std::printf("reply: %d bytes\n", result);
+            std::printf("%s", zelquery::HexLines(reply, count).c_str());
+            std::printf("text: %s\n", zelquery::EscapedText(reply, count).c_str());
+            std::printf("%s", zelquery::DescribeStatus(reply, count).c_str());
+        } else {
+            std::printf("failed (%d): %s\n", result,
+                        zelquery::DescribeQueryFailure(result).c_str());
+        }
     }
     release(reply);
-    return exitCode;
+    return answered ? 0 : 1;
 }
 
-// The ink levels of the reply the library stored last in the printer's key.
-std::string StoredInkLevels(const std::wstring& printer) {
+// The reply the library stored last in the printer's key; empty when there is none.
+std::string StoredReply(const std::wstring& printer) {
     std::wstring keyPath;
     if (zel::FindPrinterKey(printer, false, &keyPath) != zel::kKeyFound) return std::string();
     zel::RegistryKey key(HKEY_CURRENT_USER, keyPath, false);
     DWORD size = 0;
     const auto reply = key.QueryStatus(&size);
-    return reply ? zelquery::InkLevelsText(reply.get(), size) : std::string();
+    return reply ? std::string(reinterpret_cast<const char*>(reply.get()), size) : std::string();
+}
+
+const unsigned char* Bytes(const std::string& text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
 }
 
 struct Exports {
@@ -81,7 +134,8 @@ struct Exports {
     PrMonitoringEndFn end;
 };
 
-int Watch(HMODULE library, const char* printerName, int seconds) {
+int Watch(HMODULE library, const zelquery::CommandOptions& options) {
+    const bool json = options.json;
     const Exports pr{Bind<PrMonitoringStartFn>(library, "PrMonitoringStart"),
                      Bind<PrGetChannelFn>(library, "PrGetChannel"),
                      Bind<PrCheckModelIDFn>(library, "PrCheckModelID"),
@@ -89,37 +143,75 @@ int Watch(HMODULE library, const char* printerName, int seconds) {
                      Bind<PrGetStatusFn>(library, "PrGetStatus"),
                      Bind<PrMonitoringEndFn>(library, "PrMonitoringEnd")};
     if (!pr.start || !pr.getChannel || !pr.checkModel || !pr.getTimer || !pr.getStatus || !pr.end) {
-        std::fprintf(stderr, "zelquery: zelmon.dll lacks the monitoring exports\n");
+        if (json) {
+            PrintJson(zelquery::WatchErrorJson(
+                Now(true), zelquery::ErrorObject("GetProcAddress", GetLastError(),
+                                                 "zelmon.dll lacks the monitoring "
+                                                 "exports.")));
+        } else {
+            std::fprintf(stderr, "zelquery: zelmon.dll lacks the monitoring exports\n");
+        }
         return 3;
     }
-    const std::wstring printer = zel::FromSystemCodePage(printerName);
+    const char* printerName = options.printer.c_str();
+    const std::wstring printer = zel::FromSystemCodePage(options.printer);
     const auto info = zel::ReadPrinterInfo(printer);
     if (!info) {
-        std::fprintf(stderr, "zelquery: the spooler does not know the printer \"%s\"\n",
-                     printerName);
+        const DWORD error = GetLastError();
+        if (json) {
+            PrintJson(zelquery::WatchErrorJson(
+                Now(true), zelquery::ErrorObject("OpenPrinter", static_cast<long>(error),
+                                                 "The spooler does not know the printer \"" +
+                                                     Utf8(printer) + "\".")));
+        } else {
+            std::fprintf(stderr, "zelquery: the spooler does not know the printer \"%s\"\n",
+                         printerName);
+        }
         return 1;
     }
     const std::wstring model = zel::GetPrivateRegString(
         printer, zel::ZelDriverKey(info->driverName), zel::layout::kModelId);
-    std::printf("watching: %s (driver %ls, port %ls, model %ls)\n", printerName,
-                info->driverName.c_str(), info->portName.c_str(), model.c_str());
-    if (pr.start(nullptr, printer.c_str(), info->driverName.c_str(), info->portName.c_str(),
-                 model.c_str(), L"", L"", nullptr) != 0) {
-        std::printf("monitoring could not start\n");
+    if (json) {
+        PrintJson(zelquery::WatchStartJson(Now(true), Utf8(printer), Utf8(info->driverName),
+                                           Utf8(info->portName), Utf8(model)));
+    } else {
+        std::printf("watching: %s (driver %ls, port %ls, model %ls)\n", printerName,
+                    info->driverName.c_str(), info->portName.c_str(), model.c_str());
+    }
+    const int startResult = pr.start(nullptr, printer.c_str(), info->driverName.c_str(),
+                                     info->portName.c_str(), model.c_str(), L"", L"", nullptr);
+    if (startResult != 0) {
+        if (json) {
+            PrintJson(zelquery::WatchErrorJson(
+                Now(true), zelquery::ErrorObject("PrMonitoringStart", startResult,
+                                                 "Monitoring could not start: the printer's "
+                                                 "information is incomplete or the bidirectional "
+                                                 "library is not usable.")));
+        } else {
+            std::printf("monitoring could not start\n");
+        }
         return 1;
     }
     DWORD channel = 0;
     const int channelResult = pr.getChannel(&channel);
-    std::printf("channel: %s 0x%lX\n", channelResult == 0 ? "open" : "none",
-                static_cast<unsigned long>(channel));
-    static const char* const kModel[] = {"cannot tell", "same", "different"};
     const int modelResult = pr.checkModel();
-    std::printf("model: %s\n", modelResult >= 0 && modelResult <= 2 ? kModel[modelResult] : "?");
     int network = 0;
-    int period = pr.getTimer(channel, &network);
-    std::printf("polling: every %d s%s\n", period, network ? " (network)" : "");
-    if (period <= 0) period = 5;
-    std::fflush(stdout);
+    const int timerValue = pr.getTimer(channel, &network);
+    const int period = timerValue > 0 ? timerValue : 5;
+    if (json) {
+        const std::string now = Now(true);
+        PrintJson(zelquery::WatchChannelJson(now, channelResult, channel));
+        PrintJson(zelquery::WatchModelCheckJson(now, modelResult));
+        PrintJson(zelquery::WatchPollingJson(now, timerValue, period, network != 0));
+    } else {
+        static const char* const kModel[] = {"cannot tell", "same", "different"};
+        std::printf("channel: %s 0x%lX\n", channelResult == 0 ? "open" : "none",
+                    static_cast<unsigned long>(channel));
+        std::printf("model: %s\n",
+                    modelResult >= 0 && modelResult <= 2 ? kModel[modelResult] : "?");
+        std::printf("polling: every %d s%s\n", timerValue, network ? " (network)" : "");
+        std::fflush(stdout);
+    }
 
     const DWORD startTick = GetTickCount();
     std::string last;
@@ -131,59 +223,98 @@ int Watch(HMODULE library, const char* printerName, int seconds) {
         sample.popup = popup != 0;
         sample.sound = sound != 0;
         sample.printing = printing;
-        if (sample.result == 1 && sample.realStatusNo != 0) sample.inks = StoredInkLevels(printer);
-        const std::string line = zelquery::DescribeWatchSample(sample);
+        std::string stored;
+        if (sample.result == 1 && sample.realStatusNo != 0) {
+            stored = StoredReply(printer);
+            if (!stored.empty())
+                sample.inks = zelquery::InkLevelsText(Bytes(stored), stored.size());
+        }
+        // A line is printed when the answer changes; the time does not count as a change.
+        const std::string line = json ? zelquery::JsonText(zelquery::WatchStatusJson(
+                                            "", sample, Bytes(stored), stored.size()))
+                                      : zelquery::DescribeWatchSample(sample);
         if (line != last) {
-            const std::time_t now = std::time(nullptr);
-            char stamp[16] = {};
-            std::strftime(stamp, sizeof(stamp), "%H:%M:%S", std::localtime(&now));
-            std::printf("%s  %s\n", stamp, line.c_str());
-            std::fflush(stdout);
+            if (json) {
+                PrintJson(
+                    zelquery::WatchStatusJson(Now(true), sample, Bytes(stored), stored.size()));
+            } else {
+                std::printf("%s  %s\n", Now(false).c_str(), line.c_str());
+                std::fflush(stdout);
+            }
             last = line;
         }
         // While a job prints the driver's programs look every second.
         const DWORD waitMs = (printing != 0 ? 1 : period) * 1000;
-        if (seconds > 0) {
+        if (options.seconds > 0) {
             const DWORD elapsed = GetTickCount() - startTick;
-            if (elapsed >= static_cast<DWORD>(seconds) * 1000) break;
+            if (elapsed >= static_cast<DWORD>(options.seconds) * 1000) break;
         }
         if (WaitForSingleObject(g_stop, waitMs) == WAIT_OBJECT_0) break;
     }
-    pr.end();
-    std::printf("monitoring ended\n");
+    const int endResult = pr.end();
+    if (json) {
+        PrintJson(zelquery::WatchEndedJson(Now(true), endResult));
+    } else {
+        std::printf("monitoring ended\n");
+    }
+    return 0;
+}
+
+int List(bool json) {
+    std::vector<zelquery::PrinterListEntry> entries;
+    // Text goes to the console in the system code page, JSON in UTF-8.
+    const auto convert = [json](const std::wstring& text) {
+        return json ? Utf8(text) : zel::ToSystemCodePage(text);
+    };
+    for (const std::wstring& name : zelquery::SpoolerPrinterNames()) {
+        const zelquery::SurveyedPrinter printer = zelquery::SurveyPrinter(name);
+        entries.push_back({convert(printer.name), convert(printer.driver), convert(printer.port),
+                           convert(printer.model), convert(printer.dataFile),
+                           convert(printer.library), printer.problem});
+    }
+    if (json) {
+        PrintJson(zelquery::PrinterListJson(entries));
+    } else {
+        std::printf("%s", zelquery::PrinterListText(entries).c_str());
+    }
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool watch = argc >= 3 && std::strcmp(argv[1], "--watch") == 0;
-    int seconds = 0;
-    if (watch && argc == 5 && std::strcmp(argv[3], "--seconds") == 0) {
-        seconds = std::atoi(argv[4]);
-    }
-    if (!(argc == 2 && argv[1][0] != '-') &&
-        !(watch && (argc == 3 || (argc == 5 && seconds > 0)))) {
-        std::fprintf(stderr,
-                     "usage: zelquery PRINTER\n       zelquery --watch PRINTER "
-                     "[--seconds N]\n");
+    const auto options =
+        zelquery::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options) {
+        std::fprintf(stderr, "%s", zelquery::UsageText().c_str());
         return 2;
     }
+    if (options->mode == zelquery::Mode::kList) return List(options->json);
+
     HMODULE library = LoadLibraryW(L"zelmon.dll");
     if (library == nullptr) {
-        std::fprintf(stderr, "zelquery: zelmon.dll could not be loaded (error %lu)\n",
-                     GetLastError());
+        const DWORD error = GetLastError();
+        const Json failure = zelquery::ErrorObject("LoadLibrary", static_cast<long>(error),
+                                                   "zelmon.dll could not be loaded.");
+        if (!options->json) {
+            std::fprintf(stderr, "zelquery: zelmon.dll could not be loaded (error %lu)\n", error);
+        } else if (options->mode == zelquery::Mode::kWatch) {
+            PrintJson(zelquery::WatchErrorJson(Now(true), failure));
+        } else {
+            PrintJson(
+                {{"printer", Utf8(zel::FromSystemCodePage(options->printer))}, {"error", failure}});
+        }
         return 3;
     }
     int exitCode = 0;
-    if (watch) {
+    if (options->mode == zelquery::Mode::kWatch) {
         g_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
-        exitCode = Watch(library, argv[2], seconds);
+        exitCode = Watch(library, *options);
         SetConsoleCtrlHandler(&OnConsoleControl, FALSE);
         CloseHandle(g_stop);
     } else {
-        exitCode = QueryOnce(library, argv[1]);
+        exitCode = QueryOnce(library, options->printer, options->json);
     }
     FreeLibrary(library);
     return exitCode;
