@@ -244,10 +244,13 @@ int Watch(HMODULE library, const zelquery::CommandOptions& options) {
             last = line;
         }
         // While a job prints the driver's programs look every second.
-        const DWORD waitMs = (printing != 0 ? 1 : period) * 1000;
+        DWORD waitMs = (printing != 0 ? 1 : period) * 1000;
         if (options.seconds > 0) {
+            // A bounded watch ends on time, not at the poll after.
             const DWORD elapsed = GetTickCount() - startTick;
-            if (elapsed >= static_cast<DWORD>(options.seconds) * 1000) break;
+            const DWORD limit = static_cast<DWORD>(options.seconds) * 1000;
+            if (elapsed >= limit) break;
+            if (limit - elapsed < waitMs) waitMs = limit - elapsed;
         }
         if (WaitForSingleObject(g_stop, waitMs) == WAIT_OBJECT_0) break;
     }

@@ -1,0 +1,262 @@
+// zelquery.exe run as a user runs it, against the sample driver and the simulated printer; its
+// standard output is read back as JSON.
+#include <windows.h>
+#include <winspool.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/registry_layout.h"
+#include "kit/sampledriver/sample_driver_setup.h"
+#include "tests/wine/kit_fixture.h"
+#include "tools/zelquery/query_result_text.h"
+
+namespace zeltest {
+namespace {
+
+using Json = nlohmann::json;
+
+struct ProgramRun {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string out;
+};
+
+// Runs zelquery.exe from this program's folder with the arguments and collects what it prints.
+ProgramRun RunZelquery(const std::wstring& arguments) {
+    ProgramRun run;
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring commandLine = L"\"" + zelkit::ProgramFolder() + L"zelquery.exe\" " + arguments;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0,
+                                        nullptr, nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    if (started) {
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(readEnd, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
+            run.out.append(buffer, read);
+        }
+        WaitForSingleObject(process.hProcess, 60000);
+        GetExitCodeProcess(process.hProcess, &run.exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(readEnd);
+    return run;
+}
+
+// One JSON value per line of the output.
+std::vector<Json> JsonLines(const std::string& out) {
+    std::vector<Json> values;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) values.push_back(Json::parse(line));
+    }
+    return values;
+}
+
+const Json* FindPrinter(const Json& list, const std::string& name) {
+    for (const Json& printer : list["printers"]) {
+        if (printer["name"] == name) return &printer;
+    }
+    return nullptr;
+}
+
+class Zelquery : public ::testing::Test {
+  protected:
+    void SetUp() override { EnsureSampleDriver(); }
+};
+
+TEST_F(Zelquery, JsonGivesTheDecodedStatusOfThePrinter) {
+    ScopedInstallData installData({});
+    ScopedScenario scenario(SampleScenario());
+    const ProgramRun run = RunZelquery(L"--json \"KAVRO ZJ5000 series\"");
+    EXPECT_EQ(run.exitCode, 0u);
+    const std::vector<Json> lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    const Json& out = lines[0];
+    EXPECT_EQ(out["printer"], "KAVRO ZJ5000 series");
+    EXPECT_EQ(out["reply"]["form"], "text");
+    EXPECT_EQ(out["reply"]["text"], kSampleReply);
+    EXPECT_EQ(out["reply"]["length"], std::string(kSampleReply).size());
+    EXPECT_EQ(out["status"]["status_code"], 4);
+    std::vector<int> levels;
+    for (const Json& ink : out["status"]["inks"]) levels.push_back(ink["level"]);
+    EXPECT_EQ(levels, (std::vector<int>{75, 40, 60, 20}));
+}
+
+TEST_F(Zelquery, AFailureIsAJsonObjectWithItsCodeAndTheExitCodeIsNotZero) {
+    ScopedInstallData installData({});
+    ScopedScenario scenario(SampleScenario("MFG:KAVRO;CMD:BDC;MDL:ZJ9000;"));
+    const ProgramRun run = RunZelquery(L"--json \"KAVRO ZJ5000 series\"");
+    EXPECT_EQ(run.exitCode, 1u);
+    const std::vector<Json> lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    EXPECT_EQ(lines[0]["error"]["code"], -57);
+    EXPECT_EQ(lines[0]["error"]["message"], zelquery::DescribeQueryFailure(-57));
+    EXPECT_FALSE(lines[0].contains("status"));
+}
+
+TEST_F(Zelquery, WatchJsonPrintsOneEventPerLineFromStartToEnd) {
+    ScopedInstallData installData({});
+    ScopedScenario scenario(SampleScenario());
+    const ProgramRun run = RunZelquery(L"--watch --json \"KAVRO ZJ5000 series\" --seconds 1");
+    EXPECT_EQ(run.exitCode, 0u);
+    const std::vector<Json> lines = JsonLines(run.out);
+    std::vector<std::string> events;
+    for (const Json& line : lines) events.push_back(line["event"]);
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "channel", "model_check", "polling",
+                                                "status", "ended"}))
+        << run.out;
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0]["model"], "ZJ5000");
+    EXPECT_EQ(lines[1]["channel"], 4);
+    EXPECT_EQ(lines[2]["model"], "same");
+    const Json& status = lines[4];
+    EXPECT_EQ(status["result"], 1);
+    EXPECT_EQ(status["error_status"], false);
+    EXPECT_EQ(status["printing"], false);
+    EXPECT_EQ(status["inks"], Json::parse("[75,40,60,20]"));
+}
+
+TEST_F(Zelquery, WatchJsonReportsAPrinterTheSpoolerDoesNotKnow) {
+    const ProgramRun run = RunZelquery(L"--watch --json \"No Such Printer\" --seconds 1");
+    EXPECT_EQ(run.exitCode, 1u);
+    const std::vector<Json> lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    EXPECT_EQ(lines[0]["event"], "error");
+    EXPECT_NE(lines[0]["error"]["code"], 0);
+}
+
+// A printer whose driver is not of this maker: its data file names no install data.
+class ForeignPrinter {
+  public:
+    ForeignPrinter() {
+        const std::wstring folder = TempFolder() + L"zeltest-foreign";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        std::wstring driverFile = folder + L"\\OTHERDRV.DLL";
+        std::wstring dataFile = folder + L"\\OTHER.INI";
+        CopyFileW((zelkit::DefaultSampleSourceFolder() + L"ZJDRV.DLL").c_str(), driverFile.c_str(),
+                  FALSE);
+        WriteFileBytes(dataFile, "[Other]\r\nKey=1\r\n");
+        DRIVER_INFO_3W driver{};
+        driver.cVersion = 3;
+        driver.pName = const_cast<wchar_t*>(kName);
+        driver.pDriverPath = &driverFile[0];
+        driver.pDataFile = &dataFile[0];
+        driver.pConfigFile = &driverFile[0];
+        EXPECT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver),
+                                        APD_COPY_ALL_FILES | APD_COPY_FROM_DIRECTORY));
+        PRINTER_INFO_2W printer{};
+        printer.pPrinterName = const_cast<wchar_t*>(kName);
+        printer.pPortName = const_cast<wchar_t*>(L"FILE:");
+        printer.pDriverName = const_cast<wchar_t*>(kName);
+        printer.pPrintProcessor = const_cast<wchar_t*>(L"WinPrint");
+        printer.pDatatype = const_cast<wchar_t*>(L"RAW");
+        HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printer));
+        if (added != nullptr) ClosePrinter(added);
+    }
+    ~ForeignPrinter() { zelkit::RemoveSamplePrinter(kName); }
+
+    static constexpr wchar_t kName[] = L"Other Maker Printer";
+};
+
+// A second printer on the sample driver, with monitoring switched off in its printer data.
+class MaskedPrinter {
+  public:
+    MaskedPrinter() {
+        zelkit::SampleDriverSetup setup;
+        setup.printerName = kName;
+        std::wstring error;
+        EXPECT_TRUE(zelkit::InstallSampleDriver(setup, &error)) << error.c_str();
+        HANDLE printer = nullptr;
+        PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        if (OpenPrinterW(const_cast<wchar_t*>(kName), &printer, &access)) {
+            DWORD masked = 1;
+            SetPrinterDataW(printer, const_cast<wchar_t*>(zel::layout::kMonitorMaskValue),
+                            REG_DWORD, reinterpret_cast<BYTE*>(&masked), sizeof(masked));
+            ClosePrinter(printer);
+        }
+    }
+    ~MaskedPrinter() { zelkit::RemoveSamplePrinter(kName); }
+
+    static constexpr wchar_t kName[] = L"KAVRO ZJ5000 masked";
+};
+
+TEST_F(Zelquery, ListTellsWhichPrintersCanBeWatchedAndWhyNot) {
+    ScopedInstallData installData({});
+    ForeignPrinter foreign;
+    MaskedPrinter masked;
+    const ProgramRun run = RunZelquery(L"--list --json");
+    EXPECT_EQ(run.exitCode, 0u);
+    const std::vector<Json> lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    const Json* sample = FindPrinter(lines[0], "KAVRO ZJ5000 series");
+    ASSERT_NE(sample, nullptr) << run.out;
+    EXPECT_EQ((*sample)["can_watch"], true);
+    EXPECT_EQ((*sample)["model"], "ZJ5000");
+    EXPECT_NE((*sample)["data_file"].get<std::string>().find("ZJ5000.INI"), std::string::npos);
+    EXPECT_NE((*sample)["bidirectional_library"].get<std::string>().find("BDAPI.DLL"),
+              std::string::npos);
+    const Json* other = FindPrinter(lines[0], "Other Maker Printer");
+    ASSERT_NE(other, nullptr) << run.out;
+    EXPECT_EQ((*other)["can_watch"], false);
+    EXPECT_EQ((*other)["problem"], "no_install_data");
+    EXPECT_EQ((*other)["reason"], "not a driver of this maker: no install data");
+    const Json* off = FindPrinter(lines[0], "KAVRO ZJ5000 masked");
+    ASSERT_NE(off, nullptr) << run.out;
+    EXPECT_EQ((*off)["problem"], "monitoring_switched_off");
+
+    const ProgramRun text = RunZelquery(L"--list");
+    EXPECT_EQ(text.exitCode, 0u);
+    EXPECT_NE(text.out.find("can watch:\r\n  KAVRO ZJ5000 series (driver KAVRO ZJ5000 series, "
+                            "port FILE:, model ZJ5000)\r\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("  Other Maker Printer (driver Other Maker Printer, port FILE:): not "
+                            "a driver of this maker: no install data\r\n"),
+              std::string::npos)
+        << text.out;
+}
+
+TEST_F(Zelquery, ListNamesTheFirstThingTheDriverLacks) {
+    const struct {
+        InstallDataChange change;
+        const char* problem;
+    } cases[] = {
+        {{"ModelID", std::nullopt}, "no_model"},
+        {{"BDAPI32", "\"NOSUCHBD.DLL\""}, nullptr},  // falls back to BDAPI.DLL, as monitoring does
+    };
+    for (const auto& c : cases) {
+        ScopedInstallData installData({c.change});
+        const std::vector<Json> lines = JsonLines(RunZelquery(L"--list --json").out);
+        ASSERT_EQ(lines.size(), 1u);
+        const Json* sample = FindPrinter(lines[0], "KAVRO ZJ5000 series");
+        ASSERT_NE(sample, nullptr);
+        if (c.problem == nullptr) {
+            EXPECT_TRUE((*sample)["problem"].is_null()) << c.change.first;
+        } else {
+            EXPECT_EQ((*sample)["problem"], c.problem) << c.change.first;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zeltest
