@@ -1,6 +1,7 @@
 #include "foundation/monitor_map.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "foundation/driver_values.h"
 #include "foundation/install_data.h"
@@ -89,7 +90,7 @@ size_t FindSlot(const MapView& view, const std::wstring& keyName, bool* endReach
 class MapLock {
   public:
     explicit MapLock(const std::wstring& mapName)
-        : m_mutex(CreateMutexW(nullptr, FALSE, (L"ZelMonitorMapLock_" + mapName).c_str())) {
+        : m_mutex(CreateMutexW(nullptr, FALSE, MonitorMapLockName(mapName).c_str())) {
         if (m_mutex != nullptr) {
             const DWORD waited = WaitForSingleObject(m_mutex, 10000);
             m_held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
@@ -109,6 +110,23 @@ class MapLock {
 };
 
 }  // namespace
+
+std::wstring MonitorMapLockName(const std::wstring& mapName) {
+    // Only these two prefixes, spelt so (object names are case-sensitive), are namespaces of the
+    // session's object names; any other backslash would name a folder that does not exist.
+    std::wstring space;
+    for (const wchar_t* prefix : {L"Local\\", L"Global\\"}) {
+        const size_t length = std::wcslen(prefix);
+        if (mapName.size() > length && mapName.compare(0, length, prefix) == 0) {
+            space = mapName.substr(0, length);
+        }
+    }
+    std::wstring rest = mapName.substr(space.size());
+    for (wchar_t& c : rest) {
+        if (c == L'\\') c = L'/';
+    }
+    return space + L"ZelMonitorMapLock_" + rest;
+}
 
 std::wstring MonitorMapName(const std::wstring& printerName) {
     const std::wstring driverName = GetPrinterDriverName(printerName);

@@ -29,6 +29,11 @@ constexpr int kMapUnusable = 2;
 // The map's name for a printer: its driver's "MapFileName", or the default.
 std::wstring MonitorMapName(const std::wstring& printerName);
 
+// The name of the lock around a map's check and recording: the map's namespace ("Local\" or
+// "Global\") kept and its name decorated, "ZelMonitorMapLock_" + name; a backslash elsewhere
+// becomes a slash, as an object name needs.
+std::wstring MonitorMapLockName(const std::wstring& mapName);
+
 // Creates or opens the map and records the window unless another live one of the application is
 // recorded for the printer (returned in *other). On 0 and 1 *map is the caller's to keep open
 // while its window exists; on 2 no map is returned. The check and the recording are one step

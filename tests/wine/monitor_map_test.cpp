@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "kit/sampledriver/sample_driver_setup.h"
 #include "tests/wine/kit_fixture.h"
@@ -135,6 +136,47 @@ TEST(MonitorMapByPrinter, TheTrayProgramRecordsItsWindowAfterTheCheck) {
     ClearMapWindow(map, zelkit::kSamplePrinterName, L"", kAppTray);
     CloseHandle(map);
     DestroyWindow(tray);
+}
+
+TEST(MonitorMapLockName, KeepsTheNamespaceAndGivesAValidObjectName) {
+    const std::pair<const wchar_t*, const wchar_t*> names[] = {
+        {L"ZelV5MapFile_Ink", L"ZelMonitorMapLock_ZelV5MapFile_Ink"},
+        {L"Local\\ZelMap", L"Local\\ZelMonitorMapLock_ZelMap"},
+        {L"Global\\ZelMap", L"Global\\ZelMonitorMapLock_ZelMap"},
+        {L"local\\ZelMap", L"ZelMonitorMapLock_local/ZelMap"},
+        {L"Local\\Kavro\\ZelMap", L"Local\\ZelMonitorMapLock_Kavro/ZelMap"},
+        {L"Kavro\\ZelMap", L"ZelMonitorMapLock_Kavro/ZelMap"},
+        {L"Localmap", L"ZelMonitorMapLock_Localmap"},
+    };
+    for (const auto& name : names) {
+        const std::wstring lock = MonitorMapLockName(name.first);
+        EXPECT_EQ(lock, name.second);
+        // "Global\" may need a privilege that a test does not have; the name is still valid.
+        HANDLE mutex = CreateMutexW(nullptr, FALSE, lock.c_str());
+        EXPECT_TRUE(mutex != nullptr || GetLastError() == ERROR_ACCESS_DENIED) << lock;
+        if (mutex != nullptr) CloseHandle(mutex);
+    }
+}
+
+TEST(MonitorMapByPrinter, AMapNameInTheSessionNamespaceWorks) {
+    zeltest::EnsureSampleDriver();
+    zeltest::ScopedInstallData installData(
+        {{"MapFileName",
+          "\"Local\\ZelTestMapFile_" + std::to_string(GetCurrentProcessId()) + "\""}});
+    HANDLE map = nullptr;
+    HWND other = nullptr;
+    HWND window = NewWindow();
+    ASSERT_EQ(MultiExecuteCheck(zelkit::kSamplePrinterName, L"FILE:", kAppStatusWindow, window,
+                                &other, &map),
+              kMapMayShow);
+    HANDLE named = OpenFileMappingW(
+        FILE_MAP_READ, FALSE,
+        (L"Local\\ZelTestMapFile_" + std::to_wstring(GetCurrentProcessId())).c_str());
+    EXPECT_NE(named, nullptr) << "the map itself is in the namespace";
+    if (named != nullptr) CloseHandle(named);
+    ClearMapWindow(map, zelkit::kSamplePrinterName, L"", kAppStatusWindow);
+    CloseHandle(map);
+    DestroyWindow(window);
 }
 
 TEST(PrintingMarker, ExistsWhileThePrintingSideHoldsIt) {
