@@ -4,8 +4,6 @@
 
 #include <atomic>
 #include <cstdarg>
-#include <cwchar>
-#include <vector>
 
 #include "foundation/registry_layout.h"
 #include "foundation/trace_text.h"
@@ -49,11 +47,11 @@ void AppendLine(const std::wstring& path, const std::wstring& line) {
     CloseHandle(file);
 }
 
+// Every line of the text gets the prefix; the lines go to the file in one write.
 void WriteText(const TraceScope& scope, const std::wstring& text) {
-    std::wstring line = FormatTracePrefix(GetCurrentProcessId(), GetCurrentThreadId(),
-                                          GetTickCount(), g_depth[0].load());
-    line += text;
-    AppendLine(scope.LogPath(), line);
+    const std::wstring prefix = FormatTracePrefix(GetCurrentProcessId(), GetCurrentThreadId(),
+                                                  GetTickCount(), g_depth[0].load());
+    AppendLine(scope.LogPath(), FormatTraceLines(prefix, text));
 }
 
 }  // namespace
@@ -71,9 +69,16 @@ std::wstring TraceLogPath() {
     return L"C:\\ZEL4.LOG";
 }
 
+// Tracing never throws: a scope or a line that cannot be made is not written, as a line that
+// cannot be written to the file is lost.
 TraceScope::TraceScope(const wchar_t* name) {
     if (!IsTraceOn()) return;
-    m_logPath = TraceLogPath();
+    try {
+        m_logPath = TraceLogPath();
+    } catch (...) {
+        m_logPath.clear();
+        return;
+    }
     m_processId = GetCurrentProcessId();
     m_threadId = GetCurrentThreadId();
     TraceWrite(*this, L"\n");
@@ -90,22 +95,20 @@ void TraceWrite(const TraceScope& scope, const wchar_t* format, ...) {
     if (scope.LogPath().empty() || format == nullptr) return;
     va_list args;
     va_start(args, format);
-    va_list measure;
-    va_copy(measure, args);
-    const int length = _vscwprintf(format, measure);
-    va_end(measure);
-    if (length >= 0) {
-        std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
-        _vsnwprintf(text.data(), text.size(), format, args);
-        WriteText(scope, std::wstring(text.data(), static_cast<size_t>(length)));
+    try {
+        WriteText(scope, FormatTraceMessage(format, args));
+    } catch (...) {
     }
     va_end(args);
 }
 
 void TraceDump(const TraceScope& scope, const void* bytes, int count, const wchar_t* label) {
     if (scope.LogPath().empty()) return;
-    const std::wstring text = FormatTraceDump(bytes, count, label);
-    if (!text.empty()) WriteText(scope, text);
+    try {
+        const std::wstring text = FormatTraceDump(bytes, count, label);
+        if (!text.empty()) WriteText(scope, text);
+    } catch (...) {
+    }
 }
 
 }  // namespace zel

@@ -27,7 +27,10 @@ class TraceScope {
     DWORD m_threadId = 0;
 };
 
-// One line; format is a wide printf format (use %ls for wide strings) normally ending in "\n".
+// One line, or one per "\n" of the format, each with the prefix. format is a wide printf format
+// (use %ls for wide strings, %hs for narrow ones) normally ending in "\n"; characters and
+// strings from the arguments are written with their control characters escaped ("\r", "\n",
+// "\xNN"), so that text from outside cannot break or forge lines.
 void TraceWrite(const TraceScope& scope, const wchar_t* format, ...);
 // One line: label, then the bytes in hex. Nothing for no bytes or no label.
 void TraceDump(const TraceScope& scope, const void* bytes, int count, const wchar_t* label);

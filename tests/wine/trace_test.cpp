@@ -105,6 +105,37 @@ TEST_F(TraceLog, ScopesIndentNestedLinesAndDumpsAreHex) {
               L"    Binary Status Reply:40 42 0A|  back|");
 }
 
+TEST_F(TraceLog, OutsideTextIsEscapedAndEveryLineCarriesThePrefix) {
+    CreateDirectoryW(LogFolder(LogFolder(m_path)).c_str(), nullptr);
+    CreateDirectoryW(LogFolder(m_path).c_str(), nullptr);
+    SwitchOn();
+    {
+        TraceScope scope(L"CReply::Trace");
+        TraceWrite(scope, L"reply = %hs\n", "@BDC ST\r\nST:04;\r\n\x0C");
+        TraceWrite(scope, L"Printer = %ls\nPort = %ls\n", L"ZJ\rX", L"USB001");
+        TraceWrite(scope, L"no line feed");
+    }
+    const std::wstring text = Text();
+    EXPECT_EQ(text.find(L'\r'), std::wstring::npos);
+    std::wstring bodies;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find(L'\n', start);
+        ASSERT_NE(end, std::wstring::npos) << "every line ends with a line feed";
+        const std::wstring line = text.substr(start, end - start);
+        ASSERT_GE(line.size(), 24u) << "every line carries the prefix";
+        EXPECT_EQ(line.substr(4, 1) + line.substr(9, 1) + line.substr(15, 1) + line.substr(18, 1) +
+                      line.substr(22, 2),
+                  L";;:.; ")
+            << line;
+        bodies += line.substr(24) + L"|";
+        start = end + 1;
+    }
+    EXPECT_EQ(bodies,
+              L"|---|CReply::Trace|  reply = @BDC ST\\r\\nST:04;\\r\\n\\x0C|  Printer = ZJ\\rX|"
+              L"  Port = USB001|  no line feed|");
+}
+
 TEST_F(TraceLog, WritesNothingWhenTheFolderIsMissing) {
     SwitchOn();
     RemoveDirectoryW(LogFolder(m_path).c_str());  // only succeeds when empty
