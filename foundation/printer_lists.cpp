@@ -10,9 +10,9 @@
 #include "foundation/install_data.h"
 #include "foundation/module_location.h"
 #include "foundation/outside_library.h"
+#include "foundation/printer_presence.h"
 #include "foundation/registry_key.h"
 #include "foundation/registry_layout.h"
-#include "foundation/spooler_info.h"
 #include "foundation/text_convert.h"
 #include "foundation/trace.h"
 
@@ -28,16 +28,13 @@ std::wstring EntryName(const RegistryKey& entry) {
     return name;
 }
 
-// True when the printer can be opened and names a driver and a print processor.
-bool PrinterIsThere(const std::wstring& printerName) {
-    const std::optional<PrinterInfo> info = ReadPrinterInfo(printerName);
-    return info && !info->driverName.empty() && !info->printProcessor.empty();
-}
-
-// Removes the list's stale entries; after a deletion the entry that took its place is next.
+// Removes the list's stale entries; after a deletion the entry that took its place is next. A
+// local entry is stale only when its printer is known to be gone: a spooler that fails must not
+// cost the user the settings kept in the entry.
 void CleanList(bool network) {
     RegistryKey list(HKEY_CURRENT_USER, PrinterListKey(network), false, KEY_ALL_ACCESS);
     if (!list.IsOpen()) return;
+    PrinterPresenceCheck presence;
     DWORD index = 0;
     for (;;) {
         const std::wstring entryName = list.EnumKey(index);
@@ -46,7 +43,7 @@ void CleanList(bool network) {
         {
             RegistryKey entry(list.Handle(), entryName, false, KEY_ALL_ACCESS);
             const std::wstring name = EntryName(entry);
-            stale = name.empty() || (!network && !PrinterIsThere(name));
+            stale = name.empty() || (!network && presence.Check(name) == PrinterPresence::Missing);
             if (stale) entry.SetDword(layout::kSetting, layout::kSettingGone);
         }
         if (stale && list.DeleteKeyTree(entryName)) continue;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
+#include "foundation/printer_presence.h"
 #include "foundation/registry_key.h"
 #include "foundation/registry_layout.h"
 #include "kit/sampledriver/sample_driver_setup.h"
@@ -72,6 +76,67 @@ TEST_F(PrinterLists, CleanUpRemovesNeighbouringStaleEntriesAndNamelessNetworkEnt
     std::wstring path;
     EXPECT_EQ(FindPrinterKey(L"NO.SUCH.PORT", true, &path), kKeyFound);
     EXPECT_EQ(path, port);
+}
+
+// Answers what a test sets, and installs itself for its lifetime.
+class FakePrinterDirectory : public PrinterDirectory {
+  public:
+    FakePrinterDirectory(DWORD openError, DWORD listError, std::vector<std::wstring> listed)
+        : m_openError(openError), m_listError(listError), m_listed(std::move(listed)) {
+        SetPrinterDirectoryForTests(this);
+    }
+    ~FakePrinterDirectory() override { SetPrinterDirectoryForTests(nullptr); }
+    DWORD OpenForUse(const std::wstring&) override { return m_openError; }
+    DWORD ListPrinters(std::vector<std::wstring>* names) override {
+        if (m_listError == ERROR_SUCCESS) *names = m_listed;
+        return m_listError;
+    }
+
+  private:
+    DWORD m_openError;
+    DWORD m_listError;
+    std::vector<std::wstring> m_listed;
+};
+
+// A spooler that fails says nothing about the printer: only one known not to exist loses its
+// entry, with the user's settings in it.
+TEST_F(PrinterLists, CleanUpRemovesOnlyPrintersKnownNotToExist) {
+    const std::wstring printer = L"Printer Of A Failing Spooler";
+    struct Case {
+        const char* what;
+        DWORD openError;
+        DWORD listError;
+        bool listed;
+        bool kept;
+    } const cases[] = {
+        {"spooler stopped", RPC_S_SERVER_UNAVAILABLE, RPC_S_SERVER_UNAVAILABLE, false, true},
+        {"access denied", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, false, true},
+        {"access denied, listed", ERROR_ACCESS_DENIED, ERROR_SUCCESS, true, true},
+        {"server unreachable, listed", RPC_S_SERVER_UNAVAILABLE, ERROR_SUCCESS, true, true},
+        {"opens", ERROR_SUCCESS, RPC_S_SERVER_UNAVAILABLE, false, true},
+        {"unknown name, no list", ERROR_INVALID_PRINTER_NAME, RPC_S_SERVER_UNAVAILABLE, false,
+         false},
+        {"unknown name, not listed", ERROR_INVALID_PRINTER_NAME, ERROR_SUCCESS, false, false},
+        {"server unreachable, not listed", RPC_S_SERVER_UNAVAILABLE, ERROR_SUCCESS, false, false},
+    };
+    for (const Case& c : cases) {
+        DeleteLists();
+        const std::wstring key = Create(printer);
+        RegistryKey(HKEY_CURRENT_USER, key, false, KEY_ALL_ACCESS).SetDword(L"TrayIconEnable", 1);
+        {
+            FakePrinterDirectory spooler(c.openError, c.listError,
+                                         c.listed ? std::vector<std::wstring>{L"Other", printer}
+                                                  : std::vector<std::wstring>{L"Other"});
+            CleanPrinterLists();
+        }
+        std::wstring path;
+        EXPECT_EQ(FindPrinterKey(printer, false, &path) == kKeyFound, c.kept) << c.what;
+        if (c.kept) {
+            RegistryKey entry(HKEY_CURRENT_USER, key, false);
+            EXPECT_EQ(entry.QueryDword(L"TrayIconEnable", 0), 1u) << c.what;
+            EXPECT_EQ(entry.QueryDword(layout::kSetting, 9), 0u) << c.what;
+        }
+    }
 }
 
 TEST_F(PrinterLists, DefaultsKeepTheUsersNotificationChoices) {
