@@ -1,7 +1,7 @@
 /* long __cdecl zel_guard_invoke(GuardedFunction function, void* context, uint32_t* faultCode)
  * Calls function(context) with an exception registration record on the fs:0 chain:
- * [previous][zel_guard_handler][faultCode][saved ebp]. The handler resumes at
- * zel_guard_resume with esp pointing at the record. */
+ * [previous][zel_guard_handler][faultCode]. The handler leaves through zel_guard_resume_at,
+ * which continues at zel_guard_resume with esp pointing at the record. */
     .text
     .p2align 4
     .globl _zel_guard_invoke
@@ -12,7 +12,6 @@ _zel_guard_invoke:
     pushl %ebx
     pushl %esi
     pushl %edi
-    pushl %ebp
     pushl 16(%ebp)
     pushl $_zel_guard_handler
     pushl %fs:0
@@ -20,16 +19,26 @@ _zel_guard_invoke:
     pushl 12(%ebp)
     call *8(%ebp)
     addl $4, %esp
-    .globl _zel_guard_resume
 _zel_guard_resume:
-    movl (%esp), %ecx
+    popl %ecx
     movl %ecx, %fs:0
-    addl $16, %esp
+    addl $8, %esp
     popl %edi
     popl %esi
     popl %ebx
     popl %ebp
     ret
+
+/* void __cdecl zel_guard_resume_at(GuardRegistration* registration)
+ * Continues after the guarded call of the frame that owns registration, answering -1. The
+ * chain must already be unwound down to that record. */
+    .p2align 4
+    .globl _zel_guard_resume_at
+    .def _zel_guard_resume_at; .scl 2; .type 32; .endef
+_zel_guard_resume_at:
+    movl 4(%esp), %esp
+    movl $-1, %eax
+    jmp _zel_guard_resume
 
 /* void __cdecl zel_guard_unwind_to(void* targetFrame, EXCEPTION_RECORD* record)
  * RtlUnwind continues at its own return address and does not keep ebx, esi and edi. */

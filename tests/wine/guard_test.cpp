@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace zel {
@@ -62,6 +64,57 @@ TEST(Guard, CatchesStructuredAndCppExceptions) {
     EXPECT_EQ(outcome.faultCode, kCppExceptionFault);
 }
 
+TEST(Guard, AnAbortInsideTheCallIsAFault) {
+    // On i386 this is where a C++ exception thrown by a module with its own runtime ends.
+    auto aborting = []() -> long { std::abort(); };
+    for (int i = 0; i < 2; ++i) {  // the C runtime resets its handler at every abort
+        const GuardOutcome outcome = RunGuarded(aborting);
+        EXPECT_TRUE(outcome.faulted);
+        EXPECT_EQ(outcome.faultCode, kAbortFault);
+    }
+}
+
+volatile LONG g_processAbortHandlerCalls = 0;
+
+void __cdecl CountAbort(int) { InterlockedIncrement(&g_processAbortHandlerCalls); }
+
+struct GuardedWait {
+    HANDLE inside;
+    HANDLE release;
+};
+
+DWORD WINAPI WaitInsideAGuardedCall(void* parameter) {
+    auto* events = static_cast<GuardedWait*>(parameter);
+    auto wait = [events] {
+        SetEvent(events->inside);
+        return static_cast<long>(WaitForSingleObject(events->release, INFINITE));
+    };
+    return RunGuarded(wait).faulted ? 1 : 0;
+}
+
+TEST(Guard, AnAbortOutsideGuardedCallsReachesTheProcessOwnHandler) {
+    using AbortHandler = void(__cdecl*)(int);
+    const AbortHandler before = std::signal(SIGABRT, &CountAbort);
+    GuardedWait events{CreateEventW(nullptr, TRUE, FALSE, nullptr),
+                       CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE thread = CreateThread(nullptr, 0, &WaitInsideAGuardedCall, &events, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(events.inside, INFINITE);
+
+    std::raise(SIGABRT);  // on this thread, while the other one is inside a guarded call
+    EXPECT_EQ(g_processAbortHandlerCalls, 1);
+
+    SetEvent(events.release);
+    WaitForSingleObject(thread, INFINITE);
+    DWORD threadResult = 2;
+    GetExitCodeThread(thread, &threadResult);
+    EXPECT_EQ(threadResult, 0u);
+    EXPECT_EQ(std::signal(SIGABRT, before), &CountAbort) << "given back after the last call";
+    CloseHandle(thread);
+    CloseHandle(events.inside);
+    CloseHandle(events.release);
+}
+
 TEST(Guard, LeavesExceptionsHandledInsideTheCallAlone) {
     auto handledInside = [] {
         try {
@@ -76,10 +129,20 @@ TEST(Guard, LeavesExceptionsHandledInsideTheCallAlone) {
 }
 
 TEST(Guard, NestsAndWorksAgainAfterAFault) {
-    auto inner = [] { return DeepFault(0); };
+    auto crashing = [] { return DeepFault(0); };
+    auto aborting = []() -> long { std::abort(); };
+    auto throwing = []() -> long { throw std::logic_error("inner"); };
+    auto raising = [] {
+        RaiseException(EXCEPTION_INT_DIVIDE_BY_ZERO, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+        return 0L;
+    };
     auto outer = [&] {
-        const GuardOutcome innerOutcome = RunGuarded(inner);
-        return innerOutcome.faulted ? 42L : 0L;
+        long faults = 0;
+        faults += RunGuarded(crashing).faulted;
+        faults += RunGuarded(aborting).faulted;
+        faults += RunGuarded(throwing).faulted;
+        faults += RunGuarded(raising).faulted;
+        return faults * 10 + 2;
     };
     for (int i = 0; i < 3; ++i) {
         const GuardOutcome outcome = RunGuarded(outer);
