@@ -27,12 +27,14 @@ extern "C" {
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 
 // Answers the size of the device mode, or fills one with the printer's name and no settings.
+// Asked for the size, it returns it: the spooler sizes the buffer of the second request by the
+// returned value.
 LONG WINAPI DrvDocumentPropertySheets(void* propertySheetInfo, LPARAM parameter) {
     auto* header = reinterpret_cast<DocumentPropertyHeader*>(parameter);
     if (propertySheetInfo != nullptr || header == nullptr) return -1;
     if (header->mode == 0 || header->devModeOut == nullptr) {
         header->sizeOut = sizeof(DEVMODEW);
-        return kOk;
+        return sizeof(DEVMODEW);
     }
     if (header->mode & DM_OUT_BUFFER) {
         DEVMODEW devMode{};
