@@ -1,15 +1,36 @@
 #include "foundation/command_line_info.h"
 
-namespace zel {
+#include <cstdint>
 
-std::optional<std::wstring> FormatOptionLines(const CommandLineInfo& info) {
+namespace zel {
+namespace {
+
+bool CanBeQuoted(const std::wstring& value) {
+    for (wchar_t c : value) {
+        if (c == L'"' || static_cast<uint32_t>(c) < 0x20) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::wstring> FormatOptionLines(const CommandLineInfo& info,
+                                              OptionFileRefusal* refusal) {
     std::wstring text;
     bool fits = true;
+    auto refuse = [&](const wchar_t* name, const wchar_t* reason) {
+        fits = false;
+        if (refusal != nullptr) *refusal = OptionFileRefusal{name, reason};
+    };
     auto textOption = [&](const wchar_t* name, const std::wstring& value) {
         if (value.empty() || !fits) return;
+        if (!CanBeQuoted(value)) {
+            refuse(name, L"the value holds a double quote or a control character");
+            return;
+        }
         const std::wstring line = L"/" + std::wstring(name) + L" \"" + value + L"\"\n";
         if (line.size() > kMaxOptionLine) {
-            fits = false;
+            refuse(name, L"the line is longer than 276 characters");
             return;
         }
         text += line;

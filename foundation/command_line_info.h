@@ -26,8 +26,18 @@ struct CommandLineInfo {
 // Longest line of an option file, in characters.
 constexpr size_t kMaxOptionLine = 276;
 
+// Why FormatOptionLines made no text: the first option that cannot be written, and why.
+struct OptionFileRefusal {
+    std::wstring option;
+    std::wstring reason;
+};
+
 // The option file's text: one line per option that is set, in the fixed order, each
-// "/NAME \"value\"\n" or "/NAME\n". Nothing when a line would not fit.
-std::optional<std::wstring> FormatOptionLines(const CommandLineInfo& info);
+// "/NAME \"value\"\n" or "/NAME\n". The receiving program reads a value up to the next double
+// quote and the file up to its first zero, and the format has no escape: a value holding a double
+// quote or a control character (line breaks, zero) is refused, as is a line that does not fit.
+// Nothing then, and *refusal (when given) tells which option and why.
+std::optional<std::wstring> FormatOptionLines(const CommandLineInfo& info,
+                                              OptionFileRefusal* refusal = nullptr);
 
 }  // namespace zel

@@ -74,8 +74,14 @@ std::optional<std::wstring> WriteParameterFile(const std::wstring& text) {
 }
 
 bool WriteOptionFile(CommandLineInfo* info) {
-    const std::optional<std::wstring> text = FormatOptionLines(*info);
-    if (!text) return false;
+    TraceScope scope(L"WriteOptionFile");
+    OptionFileRefusal refusal;
+    const std::optional<std::wstring> text = FormatOptionLines(*info, &refusal);
+    if (!text) {
+        TraceWrite(scope, L"Error : option /%ls not written: %ls\n", refusal.option.c_str(),
+                   refusal.reason.c_str());
+        return false;
+    }
     const std::wstring folder = TempFolder();
     const std::optional<std::wstring> path = NewTempFile(folder);
     if (!path) return false;

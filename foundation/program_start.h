@@ -19,7 +19,8 @@ bool StartProgram(const std::wstring& commandLine);
 std::optional<std::wstring> WriteParameterFile(const std::wstring& text);
 
 // A new "ZL_" temporary file with one line per option that is set; fills info->tempFolder and
-// info->fileName. False when the file cannot be made or a line does not fit.
+// info->fileName. False, with no file, when the file cannot be made or FormatOptionLines refuses
+// the options (a line does not fit, or a value holds a double quote or a control character).
 bool WriteOptionFile(CommandLineInfo* info);
 
 // Deletes a parameter file given by path or by bare name inside the temporary folder.
