@@ -3,8 +3,10 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <atomic>
 #include <vector>
 
+#include "foundation/file_stamp.h"
 #include "foundation/spooler_info.h"
 #include "foundation/system_version.h"
 #include "foundation/text_convert.h"
@@ -74,58 +76,125 @@ std::wstring SystemFolder() {
     return length > 0 && length < MAX_PATH ? std::wstring(folder) : std::wstring();
 }
 
+// Parsed install data files, each with the stamp it was read at and the driver folder that its
+// DRIVERDIR entries stand for. Checked at every use; a file whose stamp changed is read again.
+struct CachedInstallData {
+    std::wstring path;
+    std::wstring driverFolder;
+    FileStamp stamp;
+    std::shared_ptr<const InstallDataTables> tables;
+};
+
+constexpr size_t kCachedFiles = 8;
+
+SRWLOCK g_cacheLock = SRWLOCK_INIT;
+std::vector<CachedInstallData> g_cache;
+std::atomic<unsigned long> g_parseCount{0};
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+class CacheLock {
+  public:
+    CacheLock() { AcquireSRWLockExclusive(&g_cacheLock); }
+    ~CacheLock() { ReleaseSRWLockExclusive(&g_cacheLock); }
+    CacheLock(const CacheLock&) = delete;
+    CacheLock& operator=(const CacheLock&) = delete;
+};
+
+std::shared_ptr<const InstallDataTables> Parse(const std::wstring& path,
+                                               const std::wstring& driverFolder,
+                                               const TraceScope& scope) {
+    const std::optional<std::string> content = ReadWholeFile(path);
+    if (!content) {
+        TraceWrite(scope, L"Error : install data file not read\n");
+        return nullptr;
+    }
+    ++g_parseCount;
+    InstallEnvironment environment;
+    environment.driverDir = ToSystemCodePage(driverFolder);
+    environment.systemDir = ToSystemCodePage(SystemFolder());
+    environment.platform = RunningPlatform();
+    auto tables = std::make_shared<InstallDataTables>();
+    if (!tables->Load(*content, environment)) {
+        TraceWrite(scope, L"Error : install data has no usable entries\n");
+        return nullptr;
+    }
+    return tables;
+}
+
+// The parsed content of a file, from the cache while its stamp is unchanged.
+std::shared_ptr<const InstallDataTables> ParsedInstallData(const std::wstring& path,
+                                                           const std::wstring& driverFolder,
+                                                           const TraceScope& scope) {
+    // The stamp is taken before the file is read: a file rewritten meanwhile is read again at
+    // its next use, never kept under the newer stamp with the older content.
+    const std::optional<FileStamp> stamp = ReadFileStamp(path);
+    if (!stamp) {
+        TraceWrite(scope, L"Error : install data file not found\n");
+        return nullptr;
+    }
+    {
+        CacheLock lock;
+        for (const CachedInstallData& entry : g_cache) {
+            if (entry.stamp == *stamp && SamePath(entry.path, path) &&
+                entry.driverFolder == driverFolder) {
+                return entry.tables;
+            }
+        }
+    }
+    std::shared_ptr<const InstallDataTables> tables = Parse(path, driverFolder, scope);
+    if (tables == nullptr) return nullptr;
+    CacheLock lock;
+    for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
+        if (SamePath(it->path, path) && it->driverFolder == driverFolder) {
+            g_cache.erase(it);
+            break;
+        }
+    }
+    if (g_cache.size() >= kCachedFiles) g_cache.erase(g_cache.begin());
+    g_cache.push_back(CachedInstallData{path, driverFolder, *stamp, tables});
+    return tables;
+}
+
 }  // namespace
 
 std::optional<DriverFiles> LocateDriverFilesForPrinter(const std::wstring& printerName) {
-    const std::optional<PrinterDriverInfo> info = ReadPrinterDriverInfo(printerName);
-    if (!info) return std::nullopt;
-    return CompleteDriverFiles(info->driverPath.c_str(), info->dataFile.c_str(), info->name);
+    return Remembered(&LookupMemo::printerFiles, printerName, [&]() -> std::optional<DriverFiles> {
+        const std::optional<PrinterDriverInfo> info = ReadPrinterDriverInfo(printerName);
+        if (!info) return std::nullopt;
+        return CompleteDriverFiles(info->driverPath.c_str(), info->dataFile.c_str(), info->name);
+    });
 }
 
 std::optional<DriverFiles> LocateDriverFilesForDriver(const std::wstring& driverName) {
     if (driverName.empty()) return std::nullopt;
-    DWORD needed = 0;
-    DWORD count = 0;
-    EnumPrinterDriversW(nullptr, nullptr, 3, nullptr, 0, &needed, &count);
-    if (needed == 0) return std::nullopt;
-    std::vector<BYTE> buffer(needed);
-    if (!EnumPrinterDriversW(nullptr, nullptr, 3, buffer.data(), needed, &needed, &count)) {
-        return std::nullopt;
-    }
-    const auto* drivers = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-    for (DWORD i = 0; i < count; ++i) {
-        if (drivers[i].pName != nullptr && driverName == drivers[i].pName) {
-            return CompleteDriverFiles(drivers[i].pDriverPath, drivers[i].pDataFile, driverName);
-        }
-    }
-    return std::nullopt;
+    return Remembered(&LookupMemo::driverFiles, driverName, [&]() -> std::optional<DriverFiles> {
+        const std::optional<PrinterDriverInfo> info = ReadInstalledDriverInfo(driverName);
+        if (!info) return std::nullopt;
+        return CompleteDriverFiles(info->driverPath.c_str(), info->dataFile.c_str(), driverName);
+    });
 }
 
 std::wstring GetPrinterDriverName(const std::wstring& printerName) {
-    const std::optional<PrinterInfo> info = ReadPrinterInfo(printerName);
-    return info ? info->driverName : std::wstring();
+    // The driver information names the printer's driver as its printer information does; the
+    // install-data lookups of the same call read it anyway.
+    const std::optional<PrinterDriverInfo> info = ReadPrinterDriverInfo(printerName);
+    return info ? info->name : std::wstring();
 }
 
 bool cDatReader::Load(const std::optional<DriverFiles>& files) {
     TraceScope scope(L"cDatReader::Load");
-    m_tables.Clear();
+    m_tables.reset();
     if (!files) {
         TraceWrite(scope, L"Error : no install data file\n");
         return false;
     }
     TraceWrite(scope, L"file = %ls\n", files->installDataFile.c_str());
-    const std::optional<std::string> content = ReadWholeFile(files->installDataFile);
-    if (!content) {
-        TraceWrite(scope, L"Error : install data file not read\n");
-        return false;
-    }
-    InstallEnvironment environment;
-    environment.driverDir = ToSystemCodePage(files->driverFolder);
-    environment.systemDir = ToSystemCodePage(SystemFolder());
-    environment.platform = RunningPlatform();
-    const bool loaded = m_tables.Load(*content, environment);
-    if (!loaded) TraceWrite(scope, L"Error : install data has no usable entries\n");
-    return loaded;
+    m_tables = ParsedInstallData(files->installDataFile, files->driverFolder, scope);
+    return m_tables != nullptr;
 }
 
 bool cDatReader::LoadForPrinter(const std::wstring& printerName) {
@@ -138,15 +207,17 @@ bool cDatReader::LoadForDriver(const std::wstring& driverName) {
 
 std::optional<std::wstring> cDatReader::GetString(const std::wstring& keyPath,
                                                   const std::wstring& valueName) const {
+    if (m_tables == nullptr) return std::nullopt;
     const std::optional<std::string> text =
-        m_tables.FindText(ToSystemCodePage(keyPath), ToSystemCodePage(valueName));
+        m_tables->FindText(ToSystemCodePage(keyPath), ToSystemCodePage(valueName));
     if (!text) return std::nullopt;
     return FromSystemCodePage(*text);
 }
 
 std::optional<int32_t> cDatReader::GetDword(const std::wstring& keyPath,
                                             const std::wstring& valueName) const {
-    return m_tables.FindNumber(ToSystemCodePage(keyPath), ToSystemCodePage(valueName));
+    if (m_tables == nullptr) return std::nullopt;
+    return m_tables->FindNumber(ToSystemCodePage(keyPath), ToSystemCodePage(valueName));
 }
 
 std::wstring GetPrivateRegString(const std::wstring& printerName, const std::wstring& keyPath,
@@ -173,6 +244,8 @@ int32_t GetPrivateRegDword(const std::wstring& printerName, const std::wstring& 
     if (!reader.LoadForPrinter(printerName)) return -1;
     return reader.GetDword(keyPath, valueName).value_or(-1);
 }
+
+unsigned long InstallDataParseCount() { return g_parseCount; }
 
 int32_t GetPrivateRegDwordByDriver(const std::wstring& driverName, const std::wstring& keyPath,
                                    const std::wstring& valueName) {

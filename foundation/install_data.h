@@ -1,21 +1,18 @@
 // Install data of a printer driver: finds the file through the driver's installed information
-// (spooler), parses it and answers values of its keys. Every lookup reads the file anew.
+// (spooler), parses it and answers values of its keys. The parsed content is kept per file and
+// used again while the file's last-write time and size stay the same; inside a LookupScope the
+// spooler is asked once per printer or driver.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "foundation/install_data_parser.h"
+#include "foundation/lookup_scope.h"
 
 namespace zel {
-
-// Where a driver's files lie, as the spooler reports them.
-struct DriverFiles {
-    std::wstring driverFolder;  // folder of the driver's main file, no trailing backslash
-    std::wstring dataFile;      // the driver data file
-    std::wstring installDataFile;
-};
 
 // The spooler's view of a printer's or a driver's files; nothing when it is not found.
 std::optional<DriverFiles> LocateDriverFilesForPrinter(const std::wstring& printerName);
@@ -37,8 +34,11 @@ class cDatReader {
   private:
     bool Load(const std::optional<DriverFiles>& files);
 
-    InstallDataTables m_tables;
+    std::shared_ptr<const InstallDataTables> m_tables;
 };
+
+// How many times an install data file was read and parsed in this process (for tests).
+unsigned long InstallDataParseCount();
 
 // Text of a value of a key in a printer's (or a driver's) install data; empty when there is none.
 std::wstring GetPrivateRegString(const std::wstring& printerName, const std::wstring& keyPath,

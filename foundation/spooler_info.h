@@ -22,8 +22,12 @@ struct PrinterInfo {
     unsigned long status = 0;
 };
 
-// Nothing when the printer cannot be opened or the information cannot be read.
+// Nothing when the printer cannot be opened or the information cannot be read. Inside a
+// LookupScope (foundation/lookup_scope.h) each printer is asked once.
 std::optional<PrinterDriverInfo> ReadPrinterDriverInfo(const std::wstring& printerName);
 std::optional<PrinterInfo> ReadPrinterInfo(const std::wstring& printerName);
+
+// The installed driver of this name (compared exactly, case included); nothing when none is.
+std::optional<PrinterDriverInfo> ReadInstalledDriverInfo(const std::wstring& driverName);
 
 }  // namespace zel

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "foundation/driver_values.h"
+#include "foundation/lookup_scope.h"
 #include "kit/sampledriver/sample_driver_setup.h"
 #include "tests/wine/kit_fixture.h"
 
@@ -116,6 +120,46 @@ TEST_F(InstallData, BdApiVersionByPrinterOrDriverIsZeroWhenAbsent) {
     ScopedInstallData installData({{"BDAPI_VERSION", std::nullopt}});
     EXPECT_EQ(GetBdApiVersion(L"", kSamplePrinterName), 0);
     EXPECT_EQ(GetBdApiVersion(L"", L"No Such Printer"), 0);
+}
+
+TEST_F(InstallData, ParsedOnceWhileUnchangedAndReadAgainWhenRewritten) {
+    ScopedInstallData installData({{"Count", "0x10"}});
+    EXPECT_EQ(GetPrivateRegDword(kSamplePrinterName, kDriverKey, L"Count"), 16);
+    const unsigned long parses = InstallDataParseCount();
+    EXPECT_EQ(GetPrivateRegDwordByDriver(kSampleDriverName, kDriverKey, L"Count"), 16);
+    EXPECT_EQ(GetPrivateRegString(kSamplePrinterName, kDriverKey, L"ModelID"), L"ZJ5000");
+    EXPECT_EQ(InstallDataParseCount(), parses) << "the unchanged file is not parsed again";
+    {
+        ScopedInstallData longer({{"Count", "0x100"}});
+        EXPECT_EQ(GetPrivateRegDword(kSamplePrinterName, kDriverKey, L"Count"), 256);
+    }
+    EXPECT_EQ(GetPrivateRegDword(kSamplePrinterName, kDriverKey, L"Count"), 16);
+    // Rewritten later with a content of the same size: the time tells.
+    Sleep(50);
+    ScopedInstallData sameSize({{"Count", "0x11"}});
+    EXPECT_EQ(GetPrivateRegDword(kSamplePrinterName, kDriverKey, L"Count"), 17);
+}
+
+// Inside a scope the spooler is asked once per printer and driver; the answers are the same.
+TEST_F(InstallData, ALookupScopeChangesNoAnswer) {
+    ScopedInstallData installData(
+        {{"InstallPath", "\"C:\\Program Files\\KAVRO\\ZEL3\\ZJ5000\\\""}, {"BDAPI_VERSION", "4"}});
+    auto answers = [] {
+        return std::vector<std::wstring>{
+            GetPrinterDriverName(kSamplePrinterName),
+            GetInstallPath(kSampleDriverName, kSampleModelId, kSamplePrinterName),
+            GetInstallPath(kSampleDriverName, kSampleModelId, L""),
+            std::to_wstring(GetBdApiVersion(L"", kSamplePrinterName)),
+            std::to_wstring(GetBdApiVersion(kSampleDriverName, L"")),
+            GetPrivateRegString(kSamplePrinterName, kDriverKey, L"ModelID"),
+            GetPrivateRegString(L"No Such Printer", kDriverKey, L"ModelID"),
+            GetPrivateRegStringByDriver(L"kavro zj5000 series", kDriverKey, L"ModelID")};
+    };
+    const std::vector<std::wstring> outside = answers();
+    EXPECT_EQ(outside[0], kSampleDriverName);
+    LookupScope scope;
+    EXPECT_EQ(answers(), outside);
+    EXPECT_EQ(answers(), outside) << "asked again from memory";
 }
 
 TEST_F(InstallData, ADriverWithoutItsInstallDataEntryAnswersNothing) {
