@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "api/base_info.h"
+#include "api/export_boundary.h"
 #include "api/exports.h"
 #include "api/notify_setting.h"
 #include "comm/bd_api.h"
 #include "comm/bd_api_channel.h"
 #include "comm/device_id_model.h"
+#include "foundation/decimal_number.h"
 #include "foundation/driver_data_file.h"
 #include "foundation/install_data.h"
 #include "foundation/registry_layout.h"
@@ -126,11 +128,6 @@ int CheckModelId() {
     return EqualsNoCase(FromSystemCodePage(*model), BaseInfo().ModelId()) ? 1 : 2;
 }
 
-// The number before the first comma, 0 when it is not a number.
-int LeadingNumber(const std::wstring& text) {
-    return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
-}
-
 int GetTimerValue(DWORD channelId, int* networkFlag) {
     TraceScope scope(L"PrGetTimerValue");
     if (!InformationValid() || !g_monitorBuffer) return -1;
@@ -151,15 +148,20 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
                             network ? L"NetworkMonitoringTimer" : L"LocalMonitoringTimer");
     TraceWrite(scope, L"timer text = %ls\n", value.c_str());
     if (!value.empty()) {
-        const int number = LeadingNumber(value);
-        return number == 0 ? -1 : number;
+        // The plain positive number before the first comma; anything else is refused, as 0 is.
+        return ParsePositiveDecimal(value.substr(0, value.find(L','))).value_or(-1);
     }
     HMODULE resources = LoadLibraryExW(BaseInfo().ResourceName().c_str(), nullptr,
                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (resources == nullptr) return -1;
-    int number = LeadingNumber(LoadResourceString(resources, kDefaultTimerStringId));
+    // A string that is not a plain positive number counts as a missing one: 0. One to be tripled
+    // must stay a number when it is.
+    const bool tripled = selectedHere && network;
+    int number = ParsePositiveDecimal(LoadResourceString(resources, kDefaultTimerStringId),
+                                      tripled ? INT_MAX / 3 : INT_MAX)
+                     .value_or(0);
     FreeLibrary(resources);
-    if (selectedHere && network) number *= 3;
+    if (tripled) number *= 3;
     return number;
 }
 
@@ -310,15 +312,13 @@ using namespace zel;
 
 extern "C" int WINAPI PrReleaseRegistry(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName,
                                         LPCWSTR lpszPortName, LPCWSTR lpszModelID) {
-    try {
+    return AtExportBoundary(1, [&] {
         TraceScope scope(L"PrReleaseRegistry");
         const int state = BaseInfo().SetPrinterInformation(
             Text(lpszPrnName), Text(lpszDrvName), Text(lpszPortName), Text(lpszModelID), L"", L"");
         EndRegistryRedirect();
         return state != -1 ? 0 : 1;
-    } catch (...) {
-        return 1;
-    }
+    });
 }
 
 extern "C" int WINAPI PrMonitoringStart(HWND hMonitorWnd, LPCWSTR lpszPrnName, LPCWSTR lpszDrvName,
@@ -327,52 +327,32 @@ extern "C" int WINAPI PrMonitoringStart(HWND hMonitorWnd, LPCWSTR lpszPrnName, L
                                         LPCVOID pJobDescription) {
     (void)hMonitorWnd;
     (void)pJobDescription;
-    try {
+    return AtExportBoundary(1, [&] {
         return MonitoringStart(lpszPrnName, lpszDrvName, lpszPortName, lpszModelID, lpszDatFileName,
                                lpszResourceName);
-    } catch (...) {
-        return 1;
-    }
+    });
 }
 
 extern "C" int WINAPI PrGetChannel(DWORD* pdwChannelId) {
-    try {
-        return GetChannel(pdwChannelId);
-    } catch (...) {
-        return 1;
-    }
+    return AtExportBoundary(1, [&] { return GetChannel(pdwChannelId); });
 }
 
 extern "C" int WINAPI PrCheckModelID() {
-    try {
-        return CheckModelId();
-    } catch (...) {
-        return 0;
-    }
+    return AtExportBoundary(0, [] { return CheckModelId(); });
 }
 
 extern "C" int WINAPI PrGetTimerValue(DWORD dwChannelId, int* pbNetwork) {
-    try {
-        return GetTimerValue(dwChannelId, pbNetwork);
-    } catch (...) {
-        return -1;
-    }
+    return AtExportBoundary(-1, [&] { return GetTimerValue(dwChannelId, pbNetwork); });
 }
 
 extern "C" int WINAPI PrGetStatus(int iEnableGetStatusErr, BYTE* pbPopup, BYTE* pbSoundPlay,
                                   BYTE* pbPrinting, int* pnRealStatusNo, int* pnSimpleStatusNo) {
-    try {
+    return AtExportBoundary(-1, [&] {
         return GetStatus(iEnableGetStatusErr, StatusOutputs{pbPopup, pbSoundPlay, pbPrinting,
                                                             pnRealStatusNo, pnSimpleStatusNo});
-    } catch (...) {
-        return -1;
-    }
+    });
 }
 
 extern "C" int WINAPI PrMonitoringEnd() {
-    try {
-        return MonitoringEnd();
-    } catch (...) {
-        return 1;
-    }
+    return AtExportBoundary(1, [] { return MonitoringEnd(); });
 }

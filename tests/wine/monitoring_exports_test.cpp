@@ -227,7 +227,9 @@ TEST_F(Monitoring, ChannelModelAndTimerAnswers) {
         const char* text;
         int expected;
     };
-    const TimerCase timers[] = {{"\"30,60\"", 30}, {"\"0\"", -1}, {"\"12\"", 12}};
+    const TimerCase timers[] = {{"\"30,60\"", 30},  {"\"0\"", -1},   {"\"12\"", 12},
+                                {"\"-5\"", -1},     {"\"7x\"", -1},  {"\" 30\"", -1},
+                                {"\"30 ,60\"", -1}, {"\"+30\"", -1}, {"\"2147483648\"", -1}};
     for (const TimerCase& t : timers) {
         ScopedInstallData installData({{"LocalMonitoringTimer", t.text}});
         ScopedScenario scenario(SampleScenario());
