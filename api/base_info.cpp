@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "comm/bd_api_base.h"
 #include "foundation/driver_data_file.h"
 #include "foundation/driver_values.h"
 #include "foundation/install_data.h"
@@ -17,18 +16,18 @@ namespace {
 
 CBaseInfo g_baseInfo;
 
-// The driver's own bidirectional library: "BDAPI32" of the current printer's driver, in the
-// driver's install folder when that is known.
-std::wstring CurrentDriverBdApiPath() {
-    const CBaseInfo& info = g_baseInfo;
-    if (info.DriverName().empty()) return std::wstring();
-    const std::wstring file =
-        GetPrivateRegString(info.PrinterName(), info.ZelDriverKey(), layout::kBdApi32);
-    if (file.empty()) return std::wstring();
-    return info.InstallPath().empty() ? file : info.InstallPath() + file;
-}
+// Marks a holder as being filled for as long as the fill runs, also when it ends by an
+// exception.
+class FillMark {
+  public:
+    explicit FillMark(bool* filling) : m_filling(filling) { *m_filling = true; }
+    ~FillMark() { *m_filling = false; }
+    FillMark(const FillMark&) = delete;
+    FillMark& operator=(const FillMark&) = delete;
 
-const bool g_bdApiPathSourceSet = (SetBdApiPathSource(&CurrentDriverBdApiPath), true);
+  private:
+    bool* m_filling;
+};
 
 }  // namespace
 
@@ -39,9 +38,28 @@ int CBaseInfo::SetPrinterInformation(const std::wstring& printerName,
                                      const std::wstring& modelId, const std::wstring& dataFile,
                                      const std::wstring& resourceName, bool* keyCreated) {
     TraceScope scope(L"CBaseInfo::SetPrinterInformation");
-    // Nothing of an earlier printer survives a call that stops early.
-    *this = CBaseInfo();
     if (keyCreated != nullptr) *keyCreated = false;
+    if (m_filling) {
+        TraceWrite(scope, L"called back during a fill : answered apart\n");
+        CBaseInfo apart;
+        return apart.Fill(printerName, driverName, portName, modelId, dataFile, resourceName,
+                          keyCreated);
+    }
+    CBaseInfo next;
+    {
+        FillMark mark(&m_filling);
+        next.Fill(printerName, driverName, portName, modelId, dataFile, resourceName, keyCreated);
+    }
+    // Nothing of an earlier printer survives, also when the fill stopped early.
+    *this = std::move(next);
+    return m_state;
+}
+
+int CBaseInfo::Fill(const std::wstring& printerName, const std::wstring& driverName,
+                    const std::wstring& portName, const std::wstring& modelId,
+                    const std::wstring& dataFile, const std::wstring& resourceName,
+                    bool* keyCreated) {
+    TraceScope scope(L"CBaseInfo::Fill");
     if (printerName.empty() || driverName.empty() || portName.empty() || modelId.empty()) {
         TraceWrite(scope, L"Error : a name is missing\n");
         return m_state;
@@ -50,7 +68,10 @@ int CBaseInfo::SetPrinterInformation(const std::wstring& printerName,
     m_driverName = driverName;
     m_portName = portName;
     m_modelId = modelId;
-    if (BeginRegistryRedirect(kRedirectByDriver, driverName) == -1) return m_state;
+    // The driver's machine values are read through its install-data helper while the holder is
+    // filled; the export that runs keeps the redirection for the rest of its call.
+    RegistryRedirectScope redirect(kRedirectByDriver, driverName);
+    if (redirect.Result() == -1) return m_state;
 
     m_state = 0;
     if (!dataFile.empty()) {
@@ -61,8 +82,10 @@ int CBaseInfo::SetPrinterInformation(const std::wstring& printerName,
         TraceWrite(scope, L"Error : no DatFileName\n");
         return m_state;
     }
-    if (!resourceName.empty() || GetResPath(driverName, modelId, printerName, &m_resourceName)) {
-        if (!resourceName.empty()) m_resourceName = resourceName;
+    if (!resourceName.empty()) {
+        m_resourceName = resourceName;
+        m_state = 1;
+    } else if (GetResPath(driverName, modelId, printerName, &m_resourceName)) {
         m_state = 1;
     }
     m_bmpResName = GetBmpDllPath(driverName, modelId, printerName);
@@ -82,6 +105,8 @@ int CBaseInfo::SetPrinterInformation(const std::wstring& printerName,
         }
         m_utilityDllName += utility;
     }
+    const std::wstring bdApi = GetPrivateRegString(printerName, m_zelDriverKey, layout::kBdApi32);
+    if (!bdApi.empty()) m_bdApiLibrary = m_installPath + bdApi;
     TraceWrite(scope, L"DatFileName = %ls\nResourceName = %ls\nCurrentUserKey : %ls\n",
                m_profileName.c_str(), m_resourceName.c_str(), m_currentUserKey.c_str());
     return m_state;

@@ -8,7 +8,10 @@ namespace zel {
 
 class CBaseInfo {
   public:
-    // -1 not valid, 0 names stored but no resource library, 1 complete.
+    // -1 not valid, 0 names stored but no resource library, 1 complete. The holder is replaced
+    // as a whole at the end, by a value built apart. A fill started while this holder's own fill
+    // runs (the model's printer library, normally this library, is called back while the user's
+    // key is made) is answered from a holder of its own and leaves this one alone.
     int SetPrinterInformation(const std::wstring& printerName, const std::wstring& driverName,
                               const std::wstring& portName, const std::wstring& modelId,
                               const std::wstring& dataFile, const std::wstring& resourceName,
@@ -26,8 +29,16 @@ class CBaseInfo {
     const std::wstring& InstallPath() const { return m_installPath; }
     const std::wstring& ZelDriverKey() const { return m_zelDriverKey; }
     const std::wstring& UtilityDllName() const { return m_utilityDllName; }
+    // The driver's own bidirectional library ("BDAPI32" in the install folder), empty when the
+    // driver names none; handed to the binding's users made for this printer.
+    const std::wstring& BdApiLibrary() const { return m_bdApiLibrary; }
 
   private:
+    // Fills a holder that is still empty.
+    int Fill(const std::wstring& printerName, const std::wstring& driverName,
+             const std::wstring& portName, const std::wstring& modelId,
+             const std::wstring& dataFile, const std::wstring& resourceName, bool* keyCreated);
+
     std::wstring m_printerName;
     std::wstring m_driverName;
     std::wstring m_portName;
@@ -39,7 +50,9 @@ class CBaseInfo {
     std::wstring m_installPath;
     std::wstring m_zelDriverKey;
     std::wstring m_utilityDllName;
+    std::wstring m_bdApiLibrary;
     int m_state = -1;
+    bool m_filling = false;
 };
 
 // The library's one holder. Plain process-wide data: the exports expect one caller thread.

@@ -8,6 +8,7 @@
 #include "api/exports.h"
 #include "foundation/driver_data_file.h"
 #include "foundation/printer_lists.h"
+#include "foundation/registry_redirect.h"
 #include "foundation/status_store.h"
 #include "foundation/trace.h"
 
@@ -24,6 +25,10 @@ int SetRegDefaults(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LP
     const std::wstring port = Text(portName);
     const std::wstring model = Text(modelId);
     std::wstring dataFile = Text(dataFileName);
+    // Machine reads of this call go to the driver's install-data helper, let go on return. Called
+    // back by the printer library during another export's call for the same driver, this changes
+    // nothing, and the holder that call is filling is left alone (CBaseInfo).
+    RegistryRedirectScope redirect(kRedirectByDriver, driver);
     if (dataFile.empty() && !model.empty()) {
         dataFile = GetProfilePath(driver, model, printer).value_or(std::wstring());
     }

@@ -93,7 +93,7 @@ void IdleCpu(int seconds) {
     Sleep(static_cast<DWORD>(seconds) * 1000);
     const double idle = ProcessCpuMs() - before;
 
-    zel::CDetailBdStatus poller(zel::kBdKindPrinter, kPrinter);
+    zel::CDetailBdStatus poller(L"", zel::kBdKindPrinter, kPrinter);
     poller.Initialize(kPrinter, L"FILE:", L"ZJ5000", kPrinter);
     HWND window =
         CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);

@@ -7,10 +7,10 @@
 
 namespace zel {
 
-CBdApi::CBdApi() : m_pBase(&BdApiBase()) {
+CBdApi::CBdApi(const std::wstring& driverLibrary) : m_pBase(&BdApiBase()) {
     // With the reference taken no release can run; Initialize binds when nobody has yet.
     m_pBase->AddReference();
-    m_pBase->Initialize();
+    m_pBase->Initialize(driverLibrary);
     m_operations = m_pBase->Operations();
     // Every operation but the channel list, which only the binding asks for.
     m_bEnable = m_pBase->IsEnabled() && m_operations.initialize && m_operations.release &&

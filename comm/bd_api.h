@@ -10,7 +10,10 @@ namespace zel {
 
 class CBdApi {
   public:
-    CBdApi();
+    // driverLibrary: the driver's own library (CBaseInfo::BdApiLibrary of the printer, found by
+    // the creator on its own thread), loaded only when this user is the one that binds; empty:
+    // "BDAPI.DLL" alone.
+    explicit CBdApi(const std::wstring& driverLibrary);
     virtual ~CBdApi();
     CBdApi(const CBdApi&) = delete;
     CBdApi& operator=(const CBdApi&) = delete;

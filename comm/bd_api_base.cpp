@@ -14,9 +14,6 @@
 namespace zel {
 namespace {
 
-// Constant-initialised, so it is set whatever order the globals of the library are built in.
-BdApiPathSource g_pathSource = nullptr;
-
 CBdApiBase g_bdApiBase;
 
 class CriticalSectionLock {
@@ -37,8 +34,6 @@ bool CreateLock(CRITICAL_SECTION* section) {
 }
 
 }  // namespace
-
-void SetBdApiPathSource(BdApiPathSource source) { g_pathSource = source; }
 
 CBdApiBase& BdApiBase() { return g_bdApiBase; }
 
@@ -85,7 +80,7 @@ bool CBdApiBase::Bind() {
     return bound;
 }
 
-int CBdApiBase::Initialize() {
+int CBdApiBase::Initialize(const std::wstring& driverLibrary) {
     TraceScope scope(L"CBdApiBase::Initialize");
     if (!m_bCsBDGetAvailableChannel || !m_bCsBDGetDeviceID) {
         if (!m_bCsBDGetAvailableChannel) TraceWrite(scope, L"m_CsBDGetAvailableChannel failed\n");
@@ -93,13 +88,10 @@ int CBdApiBase::Initialize() {
         return 0;
     }
     CriticalSectionLock lock(&m_csInitialize);
-    if (m_hInst == nullptr && g_pathSource != nullptr) {
-        const std::wstring path = g_pathSource();
-        if (!path.empty()) {
-            m_hInst = LoadOutsideLibrary(path);
-            TraceWrite(scope, L"LoadLibrary(%ls) = %p\n", path.c_str(),
-                       static_cast<void*>(m_hInst));
-        }
+    if (m_hInst == nullptr && !driverLibrary.empty()) {
+        m_hInst = LoadOutsideLibrary(driverLibrary);
+        TraceWrite(scope, L"LoadLibrary(%ls) = %p\n", driverLibrary.c_str(),
+                   static_cast<void*>(m_hInst));
     }
     if (m_hInst == nullptr) {
         m_hInst = LoadOutsideLibrary(L"BDAPI.DLL");

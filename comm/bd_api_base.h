@@ -35,12 +35,6 @@ struct BdOperations {
     BdGetOptionFn getOption = nullptr;
 };
 
-// Where the binding finds the driver's own library: the file named by the current printer's
-// driver ("BDAPI32", in its install folder), or empty. Installed by the printer information
-// holder; without it only "BDAPI.DLL" is tried.
-using BdApiPathSource = std::wstring (*)();
-void SetBdApiPathSource(BdApiPathSource source);
-
 class CBdApiBase {
   public:
     CBdApiBase();
@@ -48,8 +42,9 @@ class CBdApiBase {
     CBdApiBase(const CBdApiBase&) = delete;
     CBdApiBase& operator=(const CBdApiBase&) = delete;
 
-    // Loads and binds the library when needed; m_bEnable.
-    int Initialize();
+    // Loads and binds the library when needed; m_bEnable. driverLibrary: the driver's own
+    // library, tried before "BDAPI.DLL" when this call is the one that loads; empty for none.
+    int Initialize(const std::wstring& driverLibrary);
     // Releases and unloads the library when nobody holds a reference.
     void Destroy();
 

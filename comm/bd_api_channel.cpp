@@ -6,7 +6,9 @@
 
 namespace zel {
 
-CBdApiChannel::CBdApiChannel(int kind, const std::wstring& name, DWORD channelId, WORD modeMask) {
+CBdApiChannel::CBdApiChannel(const std::wstring& driverLibrary, int kind, const std::wstring& name,
+                             DWORD channelId, WORD modeMask)
+    : CBdApi(driverLibrary) {
     if (m_bEnable && (kind == kBdKindPort || kind == kBdKindPrinter)) {
         m_iKind = kind;
         m_name = name;

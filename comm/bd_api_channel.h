@@ -11,8 +11,10 @@ namespace zel {
 
 class CBdApiChannel : public CBdApi {
   public:
-    // kind: 1 printer name, 0 port name. A channel id other than 0 is selected at once.
-    CBdApiChannel(int kind, const std::wstring& name, DWORD channelId = 0, WORD modeMask = 0);
+    // driverLibrary as for CBdApi. kind: 1 printer name, 0 port name. A channel id other than 0
+    // is selected at once.
+    CBdApiChannel(const std::wstring& driverLibrary, int kind, const std::wstring& name,
+                  DWORD channelId = 0, WORD modeMask = 0);
     ~CBdApiChannel() override;
 
     // 1 selected, 0 not offered with all mask bits, -1 failure (or a channel already open).

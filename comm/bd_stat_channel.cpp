@@ -15,8 +15,10 @@ constexpr DWORD kBaseChannels[] = {0x4, 0x10000005, 0x10010003};
 
 }  // namespace
 
-CBdStatChannel::CBdStatChannel(int kind, const std::wstring& name)
-    : CBdApiChannel(kind, name), m_hStopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+CBdStatChannel::CBdStatChannel(const std::wstring& driverLibrary, int kind,
+                               const std::wstring& name)
+    : CBdApiChannel(driverLibrary, kind, name),
+      m_hStopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 CBdStatChannel::~CBdStatChannel() {
     EndStatusThread(1);

@@ -17,7 +17,8 @@ using StatusCallback = void(CALLBACK*)(void* userData, UINT message, int result,
 
 class CBdStatChannel : public CBdApiChannel {
   public:
-    CBdStatChannel(int kind, const std::wstring& name);
+    // driverLibrary as for CBdApi.
+    CBdStatChannel(const std::wstring& driverLibrary, int kind, const std::wstring& name);
     ~CBdStatChannel() override;
 
     // False while running. Ends any earlier thread, then starts BdStatusThreadMain.

@@ -19,7 +19,9 @@ constexpr int kPrintingPeriod = 1;
 
 }  // namespace
 
-CDetailBdStatus::CDetailBdStatus(int kind, const std::wstring& name) : CBdStatChannel(kind, name) {}
+CDetailBdStatus::CDetailBdStatus(const std::wstring& driverLibrary, int kind,
+                                 const std::wstring& name)
+    : CBdStatChannel(driverLibrary, kind, name) {}
 
 CDetailBdStatus::~CDetailBdStatus() {
     // The thread runs this object's overrides: it must be gone before they are.

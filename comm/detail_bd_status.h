@@ -11,7 +11,9 @@ namespace zel {
 
 class CDetailBdStatus : public CBdStatChannel {
   public:
-    CDetailBdStatus(int kind, const std::wstring& name);
+    // driverLibrary as for CBdApi: the caller finds it on its own thread, before the status thread
+    // starts.
+    CDetailBdStatus(const std::wstring& driverLibrary, int kind, const std::wstring& name);
     ~CDetailBdStatus() override;
 
     // False while the thread runs. mapNameSource: the printer name, or the port name when the

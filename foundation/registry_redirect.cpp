@@ -43,16 +43,6 @@ constexpr wchar_t kHelperKey[] = L"KVAUD01";
 constexpr wchar_t kHelperDefault[] = L"ZLAUD32.DLL";
 #endif
 
-struct RedirectState {
-    bool on = false;
-    HMODULE helper = nullptr;
-    FARPROC tableA[sizeof(kTableAOrdinals) / sizeof(kTableAOrdinals[0])] = {};
-    FARPROC tableB[sizeof(kTableBOrdinals) / sizeof(kTableBOrdinals[0])] = {};
-};
-
-// Process-wide; the exports that switch it run one at a time.
-RedirectState g_redirect;
-
 template <size_t N>
 bool BindTable(HMODULE module, const WORD (&ordinals)[N], FARPROC (&table)[N]) {
     for (size_t i = 0; i < N; ++i) {
@@ -91,6 +81,50 @@ std::wstring HelperForDriver(const wchar_t* driverPath, const wchar_t* dataFile)
 
 }  // namespace
 
+struct InstallHelperBinding {
+    InstallHelperBinding() = default;
+    ~InstallHelperBinding() {
+        if (module != nullptr) FreeLibrary(module);
+    }
+    InstallHelperBinding(const InstallHelperBinding&) = delete;
+    InstallHelperBinding& operator=(const InstallHelperBinding&) = delete;
+
+    int kind = 0;
+    std::wstring name;  // the printer or driver it was found for
+    HMODULE module = nullptr;
+    FARPROC tableA[sizeof(kTableAOrdinals) / sizeof(kTableAOrdinals[0])] = {};
+    FARPROC tableB[sizeof(kTableBOrdinals) / sizeof(kTableBOrdinals[0])] = {};
+};
+
+namespace {
+
+// The helper the machine reads go to, null while they go to the machine registry. Process-wide
+// and switched by the export that runs; the lock only keeps the pointer itself whole.
+std::shared_ptr<const InstallHelperBinding> g_current;
+SRWLOCK g_currentLock = SRWLOCK_INIT;
+
+std::shared_ptr<const InstallHelperBinding> CurrentHelper() {
+    AcquireSRWLockShared(&g_currentLock);
+    std::shared_ptr<const InstallHelperBinding> current = g_current;
+    ReleaseSRWLockShared(&g_currentLock);
+    return current;
+}
+
+// Installs the next helper and hands back the one it replaced.
+std::shared_ptr<const InstallHelperBinding> SwapCurrentHelper(
+    std::shared_ptr<const InstallHelperBinding> next) {
+    AcquireSRWLockExclusive(&g_currentLock);
+    g_current.swap(next);
+    ReleaseSRWLockExclusive(&g_currentLock);
+    return next;
+}
+
+bool Serves(const InstallHelperBinding& helper, int kind, const std::wstring& name) {
+    return helper.kind == kind && EqualsNoCase(helper.name, name);
+}
+
+}  // namespace
+
 std::wstring FindInstallHelper(int kind, const std::wstring& name) {
     if (name.empty()) return std::wstring();
     if (kind == kRedirectByPrinter) {
@@ -115,51 +149,59 @@ std::wstring FindInstallHelper(int kind, const std::wstring& name) {
     return std::wstring();
 }
 
-int BeginRegistryRedirect(int kind, const std::wstring& name) {
+int BeginRegistryRedirect(int kind, const std::wstring& name, RedirectFrame* frame) {
     TraceScope scope(L"BeginRegistryRedirect");
-    if (g_redirect.on) return 1;
+    frame->previous.reset();
+    frame->switched = false;
+    const std::shared_ptr<const InstallHelperBinding> current = CurrentHelper();
+    // A call made inside another one for the same printer or driver reads as the outer one does.
+    if (current && Serves(*current, kind, name)) return 1;
     const InstallPlatform platform = RunningPlatform();
     if (!platform.ntFamily || platform.major < 5) return 0;
-    if (name.empty()) return -1;
-    const std::wstring helper = FindInstallHelper(kind, name);
-    if (helper.empty()) {
+
+    auto helper = std::make_shared<InstallHelperBinding>();
+    helper->kind = kind;
+    helper->name = name;
+    int result = -1;
+    const std::wstring path = FindInstallHelper(kind, name);
+    if (name.empty()) {
+        TraceWrite(scope, L"Error : no name\n");
+    } else if (path.empty()) {
         TraceWrite(scope, L"Error : install data helper not found\n");
-        return -1;
-    }
-    HMODULE module = LoadOutsideLibrary(helper);
-    if (module == nullptr) {
-        TraceWrite(scope, L"Error : LoadLibrary(%ls)\n", helper.c_str());
-        return -1;
-    }
-    if (!BindTable(module, kTableBOrdinals, g_redirect.tableB) ||
-        !BindTable(module, kTableAOrdinals, g_redirect.tableA)) {
+    } else if ((helper->module = LoadOutsideLibrary(path)) == nullptr) {
+        TraceWrite(scope, L"Error : LoadLibrary(%ls)\n", path.c_str());
+    } else if (!BindTable(helper->module, kTableBOrdinals, helper->tableB) ||
+               !BindTable(helper->module, kTableAOrdinals, helper->tableA)) {
         TraceWrite(scope, L"Error : install data helper lacks an entry point\n");
-        for (FARPROC& entry : g_redirect.tableB) entry = nullptr;
-        FreeLibrary(module);
-        return -1;
+    } else {
+        result = 1;
     }
-    g_redirect.helper = module;
-    g_redirect.on = true;
-    return 1;
+    // Nothing is switched when nothing was on and nothing could be; otherwise a failed beginning
+    // switches the reads off for its call, so that they never go to another driver's helper.
+    if (result == 1 || current) {
+        frame->previous = SwapCurrentHelper(result == 1 ? std::move(helper) : nullptr);
+        frame->switched = true;
+    }
+    return result;
 }
 
-void EndRegistryRedirect() {
-    if (!g_redirect.on) return;
-    for (FARPROC& entry : g_redirect.tableA) entry = nullptr;
-    for (FARPROC& entry : g_redirect.tableB) entry = nullptr;
-    FreeLibrary(g_redirect.helper);
-    g_redirect.helper = nullptr;
-    g_redirect.on = false;
+void EndRegistryRedirect(RedirectFrame* frame) {
+    if (!frame->switched) return;
+    // The replaced helper goes back; the ended one is unloaded once no open key holds it.
+    SwapCurrentHelper(std::move(frame->previous));
+    frame->previous.reset();
+    frame->switched = false;
 }
 
-bool IsRegistryRedirected() { return g_redirect.on; }
+bool IsRegistryRedirected() { return CurrentHelper() != nullptr; }
 
 MachineKeyReader::MachineKeyReader(const std::wstring& subKey, REGSAM access)
     : m_access(access != 0 ? access : KEY_READ) {
     LONG status;
-    if (g_redirect.on) {
+    m_helper = CurrentHelper();
+    if (m_helper) {
         m_redirected = true;
-        auto open = Entry<HelperOpenFn>(g_redirect.tableB[kOpenIndexInB]);
+        auto open = Entry<HelperOpenFn>(m_helper->tableB[kOpenIndexInB]);
         TraceScope scope(L"MachineKeyReader::MachineKeyReader");
         status =
             open == nullptr ? kNotBound : GuardedCall(scope, L"RegOpenKeyEx", kHelperFault, [&] {
@@ -170,6 +212,7 @@ MachineKeyReader::MachineKeyReader(const std::wstring& subKey, REGSAM access)
     }
     m_opened = status == ERROR_SUCCESS;
     if (!m_opened) m_handle = nullptr;
+    if (!m_opened) m_helper.reset();
 }
 
 MachineKeyReader::~MachineKeyReader() { Close(); }
@@ -177,7 +220,7 @@ MachineKeyReader::~MachineKeyReader() { Close(); }
 void MachineKeyReader::Close() {
     if (m_opened && m_handle != nullptr) {
         if (m_redirected) {
-            auto close = Entry<HelperCloseFn>(g_redirect.tableA[kCloseIndexInA]);
+            auto close = Entry<HelperCloseFn>(m_helper->tableA[kCloseIndexInA]);
             TraceScope scope(L"MachineKeyReader::Close");
             HKEY handle = m_handle;
             if (close != nullptr) {
@@ -189,11 +232,13 @@ void MachineKeyReader::Close() {
     }
     m_handle = nullptr;
     m_opened = false;
+    m_helper.reset();
 }
 
 LONG MachineKeyReader::QueryValue(const std::wstring& valueName, BYTE* data, DWORD* size) const {
     if (m_redirected) {
-        auto query = Entry<HelperQueryFn>(g_redirect.tableB[kQueryIndexInB]);
+        if (!m_helper) return kNotBound;
+        auto query = Entry<HelperQueryFn>(m_helper->tableB[kQueryIndexInB]);
         if (query == nullptr) return kNotBound;
         TraceScope scope(L"MachineKeyReader::QueryValue");
         return GuardedCall(scope, L"RegQueryValueEx", kHelperFault, [&] {

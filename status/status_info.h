@@ -21,6 +21,7 @@ struct MonitoredPrinter {
     std::wstring driverName;
     std::wstring utilityDllName;  // the driver's utility library
     std::wstring resourceName;    // the resource library (help texts)
+    std::wstring bdApiLibrary;    // the driver's bidirectional library, for a binding made here
 };
 
 class CStatusInfo {

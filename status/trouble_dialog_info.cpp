@@ -79,7 +79,7 @@ bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
     bool usable = false;
     {
         const bool byPrinter = !m_printer.printerName.empty();
-        CBdApiChannel channel(byPrinter ? kBdKindPrinter : kBdKindPort,
+        CBdApiChannel channel(m_printer.bdApiLibrary, byPrinter ? kBdKindPrinter : kBdKindPort,
                               byPrinter ? m_printer.printerName : m_printer.portName,
                               kCommandChannelId, kCommandModeMask);
         usable = channel.IsSelected() && !((channel.SelectedModeBits() & kModeNetwork) != 0 &&

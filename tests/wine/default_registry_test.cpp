@@ -11,7 +11,6 @@
 #include "foundation/printer_lists.h"
 #include "foundation/registry_key.h"
 #include "foundation/registry_layout.h"
-#include "foundation/registry_redirect.h"
 #include "kit/sampledriver/sample_driver_setup.h"
 #include "tests/wine/kit_fixture.h"
 
@@ -28,10 +27,7 @@ class DefaultRegistry : public ::testing::Test {
         zeltest::EnsureSampleDriver();
         DeleteLists();
     }
-    void TearDown() override {
-        DeleteLists();
-        EndRegistryRedirect();
-    }
+    void TearDown() override { DeleteLists(); }
     static void DeleteLists() {
         RegistryKey data(HKEY_CURRENT_USER, layout::kZelDataKey, false, KEY_ALL_ACCESS);
         data.DeleteKeyTree(L"KVLTarget");

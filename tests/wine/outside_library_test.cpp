@@ -175,14 +175,11 @@ TEST_F(FaultingLibraries, AFaultingInstallDataHelperAnswersAsAMissingValue) {
     };
     for (const Case& c : cases) {
         ScopedVariable fault(L"ZEL_AUD_FAULT", c.faultingEntry);
-        ASSERT_EQ(zel::BeginRegistryRedirect(zel::kRedirectByPrinter, zelkit::kSamplePrinterName),
-                  1);
-        {
-            zel::MachineKeyReader common(zel::layout::kZelCommonKey);
-            EXPECT_EQ(common.IsOpen(), c.opens);
-            EXPECT_EQ(common.QueryDword(zel::layout::kRstFreplace), c.value);
-        }
-        zel::EndRegistryRedirect();
+        zel::RegistryRedirectScope redirect(zel::kRedirectByPrinter, zelkit::kSamplePrinterName);
+        ASSERT_EQ(redirect.Result(), 1);
+        zel::MachineKeyReader common(zel::layout::kZelCommonKey);
+        EXPECT_EQ(common.IsOpen(), c.opens);
+        EXPECT_EQ(common.QueryDword(zel::layout::kRstFreplace), c.value);
     }
 }
 

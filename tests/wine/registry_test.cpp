@@ -125,15 +125,20 @@ TEST_F(Registry, DeleteKeyTreeRemovesNestedKeysAndEnumerationNamesThem) {
 class Redirect : public ::testing::Test {
   protected:
     void SetUp() override { zeltest::EnsureSampleDriver(); }
-    void TearDown() override { EndRegistryRedirect(); }
 };
+
+int RedirectResult(int kind, const std::wstring& name) {
+    return RegistryRedirectScope(kind, name).Result();
+}
 
 TEST_F(Redirect, MachineReadsComeFromTheDriversInstallData) {
     zeltest::ScopedInstallData installData({});
-    ASSERT_EQ(BeginRegistryRedirect(kRedirectByPrinter, zelkit::kSamplePrinterName), 1);
-    EXPECT_TRUE(IsRegistryRedirected());
-    EXPECT_EQ(BeginRegistryRedirect(kRedirectByPrinter, zelkit::kSamplePrinterName), 1);
     {
+        RegistryRedirectScope redirect(kRedirectByPrinter, zelkit::kSamplePrinterName);
+        ASSERT_EQ(redirect.Result(), 1);
+        EXPECT_TRUE(IsRegistryRedirected());
+        RegistryRedirectScope again(kRedirectByPrinter, zelkit::kSamplePrinterName);
+        EXPECT_EQ(again.Result(), 1);
         MachineKeyReader common(layout::kZelCommonKey);
         ASSERT_TRUE(common.IsOpen());
         EXPECT_EQ(common.QueryDword(layout::kRstFreplace), 1u);
@@ -145,7 +150,6 @@ TEST_F(Redirect, MachineReadsComeFromTheDriversInstallData) {
         EXPECT_EQ(unknown.QueryString(L"x", L"default"), L"default");
         EXPECT_EQ(unknown.QueryDword(L"x"), 0u);
     }
-    EndRegistryRedirect();
     EXPECT_FALSE(IsRegistryRedirected());
     // Off again: the machine registry answers, and it holds no such key.
     MachineKeyReader common(layout::kZelCommonKey);
@@ -154,7 +158,8 @@ TEST_F(Redirect, MachineReadsComeFromTheDriversInstallData) {
 
 TEST_F(Redirect, TextsFromTheHelperEndWithinTheBytesItAnswers) {
     zeltest::ScopedInstallData installData({});
-    ASSERT_EQ(BeginRegistryRedirect(kRedirectByPrinter, zelkit::kSamplePrinterName), 1);
+    RegistryRedirectScope redirect(kRedirectByPrinter, zelkit::kSamplePrinterName);
+    ASSERT_EQ(redirect.Result(), 1);
     MachineKeyReader driver(std::wstring(layout::kZelDriverKeyPrefix) + zelkit::kSampleDriverName);
     ASSERT_TRUE(driver.IsOpen());
     // The helper answers "ZJ5000" cut to a number of bytes, without its terminator.
@@ -170,20 +175,22 @@ TEST_F(Redirect, TextsFromTheHelperEndWithinTheBytesItAnswers) {
 TEST_F(Redirect, FindsTheHelperByDriverNameWithoutRegardToCase) {
     zeltest::ScopedInstallData installData({});
     EXPECT_NE(FindInstallHelper(kRedirectByDriver, L"kavro zj5000 SERIES"), L"");
-    ASSERT_EQ(BeginRegistryRedirect(kRedirectByDriver, zelkit::kSampleDriverName), 1);
+    RegistryRedirectScope redirect(kRedirectByDriver, zelkit::kSampleDriverName);
+    ASSERT_EQ(redirect.Result(), 1);
     MachineKeyReader common(layout::kZelCommonKey);
     EXPECT_EQ(common.QueryDword(layout::kRstFreplace), 1u);
 }
 
 TEST_F(Redirect, FailsWithoutAHelperToLoad) {
-    EXPECT_EQ(BeginRegistryRedirect(kRedirectByPrinter, L""), -1);
-    EXPECT_EQ(BeginRegistryRedirect(kRedirectByPrinter, L"No Such Printer"), -1);
-    EXPECT_EQ(BeginRegistryRedirect(kRedirectByDriver, L"No Such Driver"), -1);
+    EXPECT_EQ(RedirectResult(kRedirectByPrinter, L""), -1);
+    EXPECT_EQ(RedirectResult(kRedirectByPrinter, L"No Such Printer"), -1);
+    EXPECT_EQ(RedirectResult(kRedirectByDriver, L"No Such Driver"), -1);
     // A data file that names a helper that is not there.
     zeltest::ScopedFileContent dataFile(
         zeltest::InstalledDriverFolder() + L"\\ZJ5000.INI",
         "[User Mode Printer Driver Information]\r\nSADatI=ZJINST.DAT\r\nKVAUD64=NOHELPER.DLL\r\n");
-    EXPECT_EQ(BeginRegistryRedirect(kRedirectByPrinter, zelkit::kSamplePrinterName), -1);
+    RegistryRedirectScope redirect(kRedirectByPrinter, zelkit::kSamplePrinterName);
+    EXPECT_EQ(redirect.Result(), -1);
     EXPECT_FALSE(IsRegistryRedirected());
 }
 

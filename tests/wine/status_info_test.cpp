@@ -173,7 +173,7 @@ TEST_F(StatusObject, TroubleShootingHelpByUtilityLibraryOrHelpText) {
         info.SetPrinter(zel::MonitoredPrinter{
             kSamplePrinter, kSamplePort, kSampleDriver,
             c.utility != nullptr ? std::wstring(kInstallFolder) + c.utility : L"",
-            InstalledDriverFolder() + L"\\ZJRES_EN.DLL"});
+            InstalledDriverFolder() + L"\\ZJRES_EN.DLL", L""});
         const auto status = Forced(info, 0x4, c.status);
         ASSERT_TRUE(status) << c.what;
         EXPECT_EQ(status->TroubleType(), c.type) << c.what;

@@ -58,7 +58,7 @@ class StatusThread : public ::testing::Test {
 
 TEST_F(StatusThread, PollsStoresTheReplyAndReportsEachRead) {
     ScopedScenario scenario(SampleScenario());
-    CDetailBdStatus poller(zel::kBdKindPrinter, kSamplePrinter);
+    CDetailBdStatus poller(L"", zel::kBdKindPrinter, kSamplePrinter);
     Prepare(&poller);
     ASSERT_TRUE(poller.StartStatusThread(m_sink.Window(), nullptr, nullptr));
     EXPECT_FALSE(poller.StartStatusThread(m_sink.Window(), nullptr, nullptr))
@@ -80,7 +80,7 @@ TEST_F(StatusThread, PollsStoresTheReplyAndReportsEachRead) {
 
 TEST_F(StatusThread, AnotherModelIsReportedAtEveryPollAndNothingIsRead) {
     ScopedScenario scenario(SampleScenario("MFG:KAVRO;MDL:ZJ9999;"));
-    CDetailBdStatus poller(zel::kBdKindPrinter, kSamplePrinter);
+    CDetailBdStatus poller(L"", zel::kBdKindPrinter, kSamplePrinter);
     Prepare(&poller);
     ASSERT_TRUE(poller.StartStatusThread(m_sink.Window(), nullptr, nullptr));
     const auto messages = m_sink.Collect(3200);
@@ -99,7 +99,7 @@ TEST_F(StatusThread, ABusyPrinterAndAPrinterWithoutStatusChannel) {
     {
         ScopedScenario scenario(SampleScenario("MFG:KAVRO;MDL:ZJ5000;", "channel 0x4 mode 0x4\n",
                                                "fault BDGetStatus return -17\n"));
-        CDetailBdStatus poller(zel::kBdKindPrinter, kSamplePrinter);
+        CDetailBdStatus poller(L"", zel::kBdKindPrinter, kSamplePrinter);
         Prepare(&poller);
         ASSERT_TRUE(poller.StartStatusThread(m_sink.Window(), nullptr, nullptr));
         int result = 0;
@@ -109,7 +109,7 @@ TEST_F(StatusThread, ABusyPrinterAndAPrinterWithoutStatusChannel) {
     {
         ScopedScenario scenario(
             SampleScenario("MFG:KAVRO;MDL:ZJ5000;", "channel 0x10000005 mode 0x3\n"));
-        CDetailBdStatus poller(zel::kBdKindPrinter, kSamplePrinter);
+        CDetailBdStatus poller(L"", zel::kBdKindPrinter, kSamplePrinter);
         Prepare(&poller);
         ASSERT_TRUE(poller.StartStatusThread(m_sink.Window(), nullptr, nullptr));
         int result = 0;
@@ -131,7 +131,7 @@ TEST_F(StatusThread, WhilePrintingTheReplyComesFromThePrintersKey) {
     ASSERT_TRUE(zel::StoreStatusReply(m_keyPath, reply, sizeof(reply) - 1, 0x4));
     ASSERT_TRUE(zel::WriteComStatus(m_keyPath, zel::kComStatusFresh));
 
-    CDetailBdStatus poller(zel::kBdKindPrinter, kSamplePrinter);
+    CDetailBdStatus poller(L"", zel::kBdKindPrinter, kSamplePrinter);
     Prepare(&poller);
     ASSERT_TRUE(poller.StartStatusThread(m_sink.Window(), nullptr, nullptr));
     int result = 0;
@@ -166,7 +166,7 @@ void CALLBACK RecordCallback(void* userData, UINT message, int result, int) {
 TEST_F(StatusThread, TheBaseChannelReadsOnceAndReportsToACallback) {
     ScopedScenario scenario(SampleScenario());
     CallbackLog log;
-    zel::CBdStatChannel channel(zel::kBdKindPrinter, kSamplePrinter);
+    zel::CBdStatChannel channel(L"", zel::kBdKindPrinter, kSamplePrinter);
     ASSERT_TRUE(channel.StartStatusThread(nullptr, &RecordCallback, &log));
     ASSERT_EQ(WaitForSingleObject(log.done, kWaitMs), WAIT_OBJECT_0);
     channel.EndStatusThread(1);
@@ -179,7 +179,7 @@ TEST_F(StatusThread, TheBaseChannelReadsOnceAndReportsToACallback) {
 // Told to stop, the poller leaves its wait at once and is joined; nothing is posted after.
 TEST_F(StatusThread, StopsWhenToldEvenInTheMiddleOfALongPeriod) {
     ScopedScenario scenario(SampleScenario());
-    CDetailBdStatus poller(zel::kBdKindPrinter, kSamplePrinter);
+    CDetailBdStatus poller(L"", zel::kBdKindPrinter, kSamplePrinter);
     ASSERT_TRUE(poller.Initialize(kSamplePrinter, kSamplePort, kSampleModel, kSamplePrinter));
     poller.SetLocalPeriod(3600);
     ASSERT_TRUE(poller.StartStatusThread(m_sink.Window(), nullptr, nullptr));
