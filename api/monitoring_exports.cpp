@@ -50,8 +50,14 @@ bool InformationValid() { return BaseInfo().IsEnablePrnInfo() != -1; }
 
 MonitoredPrinter CurrentPrinter() {
     const CBaseInfo& info = BaseInfo();
-    return MonitoredPrinter{info.PrinterName(), info.PortName(), info.DriverName(),
-                            info.UtilityDllName(), info.ResourceName()};
+    MonitoredPrinter printer;
+    printer.printerName = info.PrinterName();
+    printer.portName = info.PortName();
+    printer.driverName = info.DriverName();
+    printer.utilityDllName = info.UtilityDllName();
+    printer.resourceName = info.ResourceName();
+    printer.bdApiLibrary = info.BdApiLibrary();
+    return printer;
 }
 
 void WriteComStatusOfCurrent(DWORD value) {
@@ -66,9 +72,11 @@ void Put(T* place, T value) {
 int MonitoringStart(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LPCWSTR modelId,
                     LPCWSTR dataFileName, LPCWSTR resourceName) {
     TraceScope scope(L"PrMonitoringStart");
+    // Machine reads of this call go to the driver's install-data helper, let go on return.
+    RegistryRedirectScope redirect(kRedirectByDriver, Text(driverName));
     BaseInfo().SetPrinterInformation(Text(printerName), Text(driverName), Text(portName),
                                      Text(modelId), Text(dataFileName), Text(resourceName));
-    CBdApi binding;
+    CBdApi binding(BaseInfo().BdApiLibrary());
     if (!binding.IsEnabled()) {
         TraceWrite(scope, L"Error : the library is not usable\n");
         return 1;
@@ -90,7 +98,7 @@ int GetChannel(DWORD* channelId) {
     TraceScope scope(L"PrGetChannel");
     Put<DWORD>(channelId, 0);
     if (!g_monitorBuffer || !InformationValid()) return 1;
-    CBdApiChannel channel(kBdKindPrinter, BaseInfo().PrinterName());
+    CBdApiChannel channel(BaseInfo().BdApiLibrary(), kBdKindPrinter, BaseInfo().PrinterName());
     if (!channel.IsEnabled()) return 1;
     for (int index = 0;; ++index) {
         const DWORD id = CBdApiChannel::EnumStatusChannel(index);
@@ -119,7 +127,7 @@ int GetChannel(DWORD* channelId) {
 int CheckModelId() {
     TraceScope scope(L"PrCheckModelID");
     if (!g_monitorBuffer || !InformationValid()) return 0;
-    CBdApi binding;
+    CBdApi binding(BaseInfo().BdApiLibrary());
     if (!binding.IsEnabled()) return 0;
     const std::string deviceId =
         binding.Base().BDGetDeviceID(kBdKindPrinter, BaseInfo().PrinterName());
@@ -134,7 +142,7 @@ int GetTimerValue(DWORD channelId, int* networkFlag) {
     WORD mode = g_monitorBuffer->modeBits;
     bool selectedHere = false;
     if (channelId != 0 && mode == 0) {
-        CBdApiChannel channel(kBdKindPrinter, BaseInfo().PrinterName());
+        CBdApiChannel channel(BaseInfo().BdApiLibrary(), kBdKindPrinter, BaseInfo().PrinterName());
         if (!channel.IsEnabled() || channel.SelectChannel(channelId, kModeStatus) != 1) {
             return -1;
         }
@@ -219,7 +227,7 @@ int GetStatus(int enableGetStatusErr, const StatusOutputs& out) {
     TraceScope scope(L"PrGetStatus");
     // Nothing was read: a failure, never an answer.
     if (!g_monitorBuffer || !InformationValid()) return -1;
-    CBdApi binding;
+    CBdApi binding(BaseInfo().BdApiLibrary());
     if (!binding.IsEnabled()) return -1;
 
     CStatusInfo statusInfo;
@@ -292,7 +300,7 @@ int GetStatus(int enableGetStatusErr, const StatusOutputs& out) {
 
 int MonitoringEnd() {
     TraceScope scope(L"PrMonitoringEnd");
-    CBdApi binding;
+    CBdApi binding(BaseInfo().BdApiLibrary());
     if (!binding.IsEnabled()) return 1;
     if (g_lastingReferences > 0) {
         --g_lastingReferences;
@@ -314,9 +322,9 @@ extern "C" int WINAPI PrReleaseRegistry(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName
                                         LPCWSTR lpszPortName, LPCWSTR lpszModelID) {
     return AtExportBoundary(1, [&] {
         TraceScope scope(L"PrReleaseRegistry");
+        RegistryRedirectScope redirect(kRedirectByDriver, Text(lpszDrvName));
         const int state = BaseInfo().SetPrinterInformation(
             Text(lpszPrnName), Text(lpszDrvName), Text(lpszPortName), Text(lpszModelID), L"", L"");
-        EndRegistryRedirect();
         return state != -1 ? 0 : 1;
     });
 }
