@@ -1,14 +1,13 @@
 #include "api/get_printer_status.h"
 
-#include <new>
-#include <vector>
-
 #include "comm/channel_selection.h"
 #include "comm/device_id_model.h"
 #include "comm/guarded_bd_call.h"
 #include "comm/library_name.h"
+#include "comm/sized_read.h"
 #include "foundation/driver_values.h"
 #include "foundation/install_data.h"
+#include "foundation/lookup_scope.h"
 #include "foundation/outside_library.h"
 #include "foundation/proc_binding.h"
 #include "foundation/registry_layout.h"
@@ -20,6 +19,20 @@ namespace {
 
 constexpr wchar_t kDefaultLibrary[] = L"BDAPI.DLL";
 constexpr wchar_t kFourthGenerationLibrary[] = L"BDAPI4.DLL";
+
+// The result of a size-protocol read that received nothing usable: the library's own answer, -4
+// for a missing size or an answer larger than the buffer, -56 when memory ran out.
+int QueryResultOf(const SizedRead& read) {
+    switch (read.outcome) {
+        case SizedRead::Outcome::NotAnnounced:
+        case SizedRead::Outcome::Declined: return read.answer;
+        case SizedRead::Outcome::NoMemory: return kQueryOutOfMemory;
+        case SizedRead::Outcome::NoSize:
+        case SizedRead::Outcome::Oversized:
+        case SizedRead::Outcome::Received: break;
+    }
+    return kBdNeedBuffer;
+}
 
 }  // namespace
 
@@ -45,6 +58,8 @@ int CGetPrinterStatus::ProcMain(const wchar_t* printerName, BYTE** buffer) {
     }
     const std::wstring name(printerName);
     TraceWrite(scope, L"printer = %ls\n", name.c_str());
+    // Every install-data lookup of this query shares one look at the spooler.
+    LookupScope lookups;
     m_channelId = 0;
     m_modeBits = 0;
 
@@ -174,28 +189,16 @@ int CGetPrinterStatus::CheckModelID(const std::wstring& printerName) {
     std::string name;
     if (!ToLibraryName(printerName, &name)) return kQueryOutOfMemory;
     std::wstring expected;
-    const int read = GetZelDrvRegData(printerName, layout::kModelId, &expected);
-    if (read < 0) return read;
+    const int found = GetZelDrvRegData(printerName, layout::kModelId, &expected);
+    if (found < 0) return found;
 
-    int size = 0;
-    int result = GuardedBdCall(scope, L"BDGetDeviceID", [&] {
-        return m_pfnGetDeviceId(kBdKindPrinter, name.c_str(), nullptr, &size);
+    const SizedRead read = ReadSized(SizedAnswer::TextWritten, [&](void* into, int* size) {
+        return GuardedBdCall(scope, L"BDGetDeviceID", [&] {
+            return m_pfnGetDeviceId(kBdKindPrinter, name.c_str(), static_cast<char*>(into), size);
+        });
     });
-    if (result != kBdNeedBuffer) return result;
-    if (size <= 0) return kBdNeedBuffer;
-    std::vector<char> deviceId;
-    try {
-        deviceId.assign(static_cast<size_t>(size) + 1, '\0');
-    } catch (const std::bad_alloc&) {
-        return kQueryOutOfMemory;
-    }
-    int filled = size;
-    result = GuardedBdCall(scope, L"BDGetDeviceID", [&] {
-        return m_pfnGetDeviceId(kBdKindPrinter, name.c_str(), deviceId.data(), &filled);
-    });
-    if (result < 0) return result;
-    deviceId.back() = '\0';
-    const std::string text(deviceId.data());
+    if (!read.Received()) return QueryResultOf(read);
+    const std::string text(reinterpret_cast<const char*>(read.bytes.data()), read.length);
     TraceWrite(scope, L"device id = %ls\n", FromSystemCodePage(text).c_str());
     const std::optional<std::string> model = DeviceIdModel(text);
     const bool same = model && FromSystemCodePage(*model) == expected;
@@ -207,26 +210,19 @@ int CGetPrinterStatus::SelectChannel(const std::wstring& printerName) {
     TraceScope scope(L"CGetPrinterStatus::SelectChannel");
     std::string name;
     if (!ToLibraryName(printerName, &name)) return kQueryOutOfMemory;
-    int size = 0;
-    int result = GuardedBdCall(scope, L"BDGetAvailableChannel", [&] {
-        return m_pfnGetAvailableChannel(kBdKindPrinter, name.c_str(), nullptr, &size);
-    });
-    if (result != kBdNeedBuffer) return result;
-    if (size <= 0) return kBdNeedBuffer;
-    std::vector<unsigned char> entries;
-    try {
-        entries.assign(static_cast<size_t>(size) + 1, 0);
-    } catch (const std::bad_alloc&) {
-        return kQueryOutOfMemory;
-    }
-    int filled = size;
-    const int count = GuardedBdCall(scope, L"BDGetAvailableChannel", [&] {
-        return m_pfnGetAvailableChannel(kBdKindPrinter, name.c_str(), entries.data(), &filled);
-    });
-    if (count <= 0) return count;
+    const SizedRead read = ReadSized(
+        SizedAnswer::EntryCount,
+        [&](void* into, int* size) {
+            return GuardedBdCall(scope, L"BDGetAvailableChannel", [&] {
+                return m_pfnGetAvailableChannel(kBdKindPrinter, name.c_str(), into, size);
+            });
+        },
+        sizeof(BdChannelEntry));
+    if (!read.Received()) return QueryResultOf(read);
+    const int count = read.answer;
     TraceWrite(scope, L"channels = %d\n", count);
     const std::optional<BdChannelEntry> chosen =
-        SelectStatusChannel(entries.data(), static_cast<size_t>(size), count);
+        SelectStatusChannel(read.bytes.data(), read.length, count);
     if (!chosen) {
         TraceWrite(scope, L"Error : no status channel\n");
         return kQueryNoStatusChannel;
@@ -235,7 +231,7 @@ int CGetPrinterStatus::SelectChannel(const std::wstring& printerName) {
     m_modeBits = chosen->modeBits;
     TraceWrite(scope, L"channel = %#x, mode = %#x\n", static_cast<unsigned>(m_channelId),
                static_cast<unsigned>(m_modeBits));
-    result = GuardedBdCall(scope, L"BDOpenChannel", [&] {
+    const int result = GuardedBdCall(scope, L"BDOpenChannel", [&] {
         return m_pfnOpenChannel(kBdKindPrinter, name.c_str(), m_channelId);
     });
     TraceWrite(scope, L"BDOpenChannel = %d\n", result);
@@ -244,25 +240,29 @@ int CGetPrinterStatus::SelectChannel(const std::wstring& printerName) {
 
 int CGetPrinterStatus::GetPrnStatus(int handle, BYTE** buffer) {
     TraceScope scope(L"CGetPrinterStatus::GetPrnStatus");
-    int size = 0;
-    int result = GuardedBdCall(scope, L"BDGetStatus",
-                               [&] { return m_pfnGetStatus(handle, nullptr, &size); });
-    if (result != kBdNeedBuffer) return result;
-    if (size <= 0) return kBdNeedBuffer;
-    auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(size) + 1));
-    if (block == nullptr) return kQueryOutOfMemory;
-    *buffer = block;
-    int filled = size;
-    result = GuardedBdCall(scope, L"BDGetStatus",
-                           [&] { return m_pfnGetStatus(handle, block, &filled); });
-    TraceWrite(scope, L"BDGetStatus = %d\n", result);
-    if (result <= 0 || result > size) {
+    // The reply is read straight into the zero-filled block the caller will own.
+    BYTE* block = nullptr;
+    const SizedRead read = ReadSizedInto(
+        SizedAnswer::ByteCount,
+        [&](void* into, int* size) {
+            return GuardedBdCall(scope, L"BDGetStatus",
+                                 [&] { return m_pfnGetStatus(handle, into, size); });
+        },
+        [&](size_t bytes) {
+            block = static_cast<BYTE*>(GlobalAlloc(GPTR, bytes));
+            return block;
+        });
+    TraceWrite(scope, L"BDGetStatus = %d\n", read.answer);
+    if (!read.Received()) {
         // Nothing usable was read: the block is not handed out, so no caller can leak it.
-        GlobalFree(block);
-        *buffer = nullptr;
-        return result <= 0 ? result : kBdNeedBuffer;
+        if (block != nullptr) {
+            GlobalFree(block);
+            *buffer = nullptr;
+        }
+        return QueryResultOf(read);
     }
-    return result;
+    *buffer = block;
+    return static_cast<int>(read.length);
 }
 
 void CGetPrinterStatus::EndProc(HMODULE module, int handle) {

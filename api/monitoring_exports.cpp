@@ -18,6 +18,7 @@
 #include "foundation/decimal_number.h"
 #include "foundation/driver_data_file.h"
 #include "foundation/install_data.h"
+#include "foundation/lookup_scope.h"
 #include "foundation/registry_layout.h"
 #include "foundation/registry_redirect.h"
 #include "foundation/status_store.h"
@@ -40,6 +41,11 @@ struct MonitorBuffer {
 };
 
 std::unique_ptr<MonitorBuffer> g_monitorBuffer;
+// What the polls of one monitoring session share: the status object maker with what it settled
+// from the data file and the driver's libraries. Made at the first poll, remade when the printer
+// information changes, dropped at the end of monitoring. Not freed when the library is unloaded
+// without an end: the utility library it holds must not be freed under the loader lock.
+CStatusInfo* g_sessionStatusInfo = nullptr;
 int g_lastReportedStatus = -1;
 // Lasting references this process holds on the binding; only those are given back.
 int g_lastingReferences = 0;
@@ -72,6 +78,8 @@ void Put(T* place, T value) {
 int MonitoringStart(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LPCWSTR modelId,
                     LPCWSTR dataFileName, LPCWSTR resourceName) {
     TraceScope scope(L"PrMonitoringStart");
+    // Every install-data lookup of this call shares one look at the spooler.
+    LookupScope lookups;
     // Machine reads of this call go to the driver's install-data helper, let go on return.
     RegistryRedirectScope redirect(kRedirectByDriver, Text(driverName));
     BaseInfo().SetPrinterInformation(Text(printerName), Text(driverName), Text(portName),
@@ -138,6 +146,8 @@ int CheckModelId() {
 
 int GetTimerValue(DWORD channelId, int* networkFlag) {
     TraceScope scope(L"PrGetTimerValue");
+    // Every install-data lookup of this call shares one look at the spooler.
+    LookupScope lookups;
     if (!InformationValid() || !g_monitorBuffer) return -1;
     WORD mode = g_monitorBuffer->modeBits;
     bool selectedHere = false;
@@ -191,6 +201,19 @@ void SetNotification(const StatusOutputs& out, int category) {
 
 enum class PollFailure { None, NothingReceived, Hard, Communication };
 
+PollFailure JudgeStatusRead(const SizedRead& read) {
+    switch (read.outcome) {
+        case SizedRead::Outcome::Received: return PollFailure::None;
+        case SizedRead::Outcome::NoSize: return PollFailure::NothingReceived;
+        case SizedRead::Outcome::NoMemory: return PollFailure::Hard;
+        case SizedRead::Outcome::Oversized: return PollFailure::Communication;
+        case SizedRead::Outcome::NotAnnounced:
+        case SizedRead::Outcome::Declined: break;
+    }
+    if (read.answer == 0) return PollFailure::NothingReceived;
+    return read.answer == kBdStatusBusy ? PollFailure::Hard : PollFailure::Communication;
+}
+
 // A communication failure still answers: with the error status that fits the situation.
 int AnswerCommunicationFailure(CStatusInfo* statusInfo, int enableGetStatusErr,
                                const StatusOutputs& out) {
@@ -223,16 +246,33 @@ int AnswerCommunicationFailure(CStatusInfo* statusInfo, int enableGetStatusErr,
     return 1;
 }
 
+CStatusInfo& SessionStatusInfo() {
+    // Both setters keep what was settled while the printer and its data file stay the same.
+    if (g_sessionStatusInfo == nullptr) {
+        g_sessionStatusInfo = new CStatusInfo();
+        g_sessionStatusInfo->SetDataFile(BaseInfo().ProfileName());
+    } else if (g_sessionStatusInfo->DataFile() != BaseInfo().ProfileName()) {
+        g_sessionStatusInfo->SetDataFile(BaseInfo().ProfileName());
+    }
+    g_sessionStatusInfo->SetPrinter(CurrentPrinter());
+    return *g_sessionStatusInfo;
+}
+
+void EndSession() {
+    delete g_sessionStatusInfo;
+    g_sessionStatusInfo = nullptr;
+}
+
 int GetStatus(int enableGetStatusErr, const StatusOutputs& out) {
     TraceScope scope(L"PrGetStatus");
+    // Every install-data lookup of this call shares one look at the spooler.
+    LookupScope lookups;
     // Nothing was read: a failure, never an answer.
     if (!g_monitorBuffer || !InformationValid()) return -1;
     CBdApi binding(BaseInfo().BdApiLibrary());
     if (!binding.IsEnabled()) return -1;
 
-    CStatusInfo statusInfo;
-    statusInfo.SetDataFile(BaseInfo().ProfileName());
-    statusInfo.SetPrinter(CurrentPrinter());
+    CStatusInfo& statusInfo = SessionStatusInfo();
     Put<BYTE>(out.popup, 0);
     Put<BYTE>(out.soundPlay, 0);
     Put<BYTE>(out.printing, 0);
@@ -240,25 +280,18 @@ int GetStatus(int enableGetStatusErr, const StatusOutputs& out) {
 
     const MonitorBuffer buffer = *g_monitorBuffer;
     PollFailure failure = PollFailure::None;
-    std::vector<BYTE> reply;
-    int size = 0;
+    SizedRead read;
     std::unique_ptr<CPrinterStatus> status;
     if (buffer.channelId == 0 || buffer.handle == 0) {
         failure = PollFailure::Communication;
     } else {
-        // One zero byte more than the reply, as every variable-size answer gets.
-        const CBdApi::StatusRead read = binding.ReadStatusReply(buffer.handle, &reply);
-        switch (read.outcome) {
-            case CBdApi::StatusRead::Read: size = read.length; break;
-            case CBdApi::StatusRead::Nothing: failure = PollFailure::NothingReceived; break;
-            case CBdApi::StatusRead::Busy:
-            case CBdApi::StatusRead::NoMemory: failure = PollFailure::Hard; break;
-            case CBdApi::StatusRead::Failed: failure = PollFailure::Communication; break;
-        }
+        read = binding.ReadStatusReply(buffer.handle);
+        failure = JudgeStatusRead(read);
         if (failure == PollFailure::None) {
             const WORD modeFlag = (buffer.modeBits & kModeNetwork) != 0 ? kModeNetwork : 0;
-            status = statusInfo.CreateStatusObject(buffer.channelId, reply.data(),
-                                                   static_cast<DWORD>(size), 0, modeFlag, false);
+            status =
+                statusInfo.CreateStatusObject(buffer.channelId, read.bytes.data(),
+                                              static_cast<DWORD>(read.length), 0, modeFlag, false);
             if (!status || status->StatusNo() == kStatusCommError ||
                 status->StatusNo() == kStatusCommErrorReported) {
                 failure = PollFailure::Communication;
@@ -276,8 +309,9 @@ int GetStatus(int enableGetStatusErr, const StatusOutputs& out) {
 
     const std::wstring& keyPath = BaseInfo().CurrentUserKey();
     if (!keyPath.empty()) {
-        StoreStatusReply(keyPath, reply.data(), static_cast<DWORD>(size), buffer.channelId);
-        WriteComStatus(keyPath, kComStatusFresh);
+        const DWORD fresh = kComStatusFresh;
+        StoreStatusReply(keyPath, read.bytes.data(), static_cast<DWORD>(read.length),
+                         buffer.channelId, &fresh);
     }
     const int statusNo = status->StatusNo();
     Put<int>(out.realStatusNo, statusNo);
@@ -310,6 +344,7 @@ int MonitoringEnd() {
         if (g_monitorBuffer->handle > 0) binding.BDCloseChannel(g_monitorBuffer->handle);
         g_monitorBuffer.reset();
     }
+    EndSession();
     return 0;
 }
 

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -36,6 +38,29 @@ double MedianMicroseconds(int rounds, Fn&& once) {
     }
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
+}
+
+// The median times of several operations measured in turn within each round, so that a burst of
+// load elsewhere on the machine falls on all of them alike; a failed round ends the program.
+template <size_t N, class Fn>
+std::array<double, N> InterleavedMedianMicroseconds(int rounds, const std::array<Fn, N>& ops) {
+    std::array<std::vector<double>, N> samples;
+    for (int i = 0; i < rounds; ++i) {
+        for (size_t op = 0; op < N; ++op) {
+            const double start = Now();
+            if (!ops[op]()) {
+                std::fprintf(stderr, "a round failed\n");
+                std::exit(1);
+            }
+            samples[op].push_back(Now() - start);
+        }
+    }
+    std::array<double, N> medians{};
+    for (size_t op = 0; op < N; ++op) {
+        std::sort(samples[op].begin(), samples[op].end());
+        medians[op] = samples[op][samples[op].size() / 2];
+    }
+    return medians;
 }
 
 template <class T>

@@ -1,6 +1,9 @@
 // Benchmark of monitoring, against the simulated printer:
 //  1. the median cost of one PrGetStatus poll through the library, beside the two BDGetStatus
-//     calls it wraps made directly on an open channel;
+//     calls it wraps made directly on an open channel, and beside those calls together with the
+//     registry reads and writes every poll must make, made directly (the reply, its channel and
+//     "ComStatus" stored in the printer's key; the key found in the user's printer list; the
+//     sound switch and the status's notification setting read);
 //  2. the processor time the status thread uses over a period of idle polling (a ready printer,
 //     the usual 5-second period), beside the same process doing nothing for as long.
 //   monitoring_bench [ROUNDS [SECONDS]]      defaults: 200 rounds, 60 seconds
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,11 +20,12 @@
 #include "bench/bench_support.h"
 #include "comm/bdapi.h"
 #include "comm/detail_bd_status.h"
+#include "foundation/registry_layout.h"
+#include "foundation/status_store.h"
 
 namespace {
 
 using zelbench::Bind;
-using zelbench::MedianMicroseconds;
 
 constexpr wchar_t kPrinter[] = L"KAVRO ZJ5000 series";
 constexpr char kScenario[] =
@@ -41,6 +46,64 @@ double ProcessCpuMs() {
                1e4;
     };
     return ms(kernel) + ms(user);
+}
+
+// The registry work of one poll, made directly.
+bool DirectRegistryWork(const std::vector<BYTE>& reply, DWORD category) {
+    namespace layout = zel::layout;
+    HKEY list = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, layout::kLocalTargetList, 0, KEY_READ, &list) != 0) {
+        return false;
+    }
+    std::wstring keyPath;
+    for (DWORD index = 0; keyPath.empty(); ++index) {
+        wchar_t entryName[256];
+        DWORD length = 256;
+        if (RegEnumKeyExW(list, index, entryName, &length, nullptr, nullptr, nullptr, nullptr) !=
+            0) {
+            break;
+        }
+        HKEY entry = nullptr;
+        if (RegOpenKeyExW(list, entryName, 0, KEY_READ, &entry) != 0) continue;
+        wchar_t name[260] = {};
+        DWORD size = sizeof(name) - sizeof(wchar_t);
+        RegQueryValueExW(entry, layout::kName, nullptr, nullptr, reinterpret_cast<BYTE*>(name),
+                         &size);
+        RegCloseKey(entry);
+        if (lstrcmpiW(name, kPrinter) == 0) {
+            keyPath = std::wstring(layout::kLocalTargetList) + L"\\" + entryName;
+        }
+    }
+    RegCloseKey(list);
+    HKEY key = nullptr;
+    if (keyPath.empty() ||
+        RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ | KEY_SET_VALUE, &key) != 0) {
+        return false;
+    }
+    const DWORD channel = 0x4;
+    const DWORD fresh = zel::kComStatusFresh;
+    RegSetValueExW(key, layout::kStatus, 0, REG_BINARY, reply.data(),
+                   static_cast<DWORD>(reply.size()));
+    RegSetValueExW(key, layout::kChannel, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&channel),
+                   sizeof(channel));
+    RegSetValueExW(key, layout::kComStatus, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&fresh),
+                   sizeof(fresh));
+    DWORD sound = 0;
+    DWORD size = sizeof(sound);
+    RegQueryValueExW(key, layout::kSoundNotifyEnable, nullptr, nullptr,
+                     reinterpret_cast<BYTE*>(&sound), &size);
+    HKEY notify = nullptr;
+    DWORD notifies = 0;
+    if (RegOpenKeyExW(key, layout::kNotifyKey, 0, KEY_READ, &notify) == 0) {
+        wchar_t valueName[16];
+        wsprintfW(valueName, L"%03u", static_cast<unsigned>(category));
+        size = sizeof(notifies);
+        RegQueryValueExW(notify, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&notifies),
+                         &size);
+        RegCloseKey(notify);
+    }
+    RegCloseKey(key);
+    return true;
 }
 
 void PollCost(int rounds) {
@@ -67,25 +130,39 @@ void PollCost(int rounds) {
     const auto close = Bind<zel::BdCloseChannelFn>(bdapi, "BDCloseChannel");
     const auto status = Bind<zel::BdGetStatusFn>(bdapi, "BDGetStatus");
     const int handle = open(1, "KAVRO ZJ5000 series", 0x4);
+    std::vector<BYTE> reply;
     auto direct = [&] {
         int size = 0;
         status(handle, nullptr, &size);
-        std::vector<BYTE> reply(static_cast<size_t>(size) + 1);
-        return status(handle, reply.data(), &size) > 0;
+        reply.assign(static_cast<size_t>(size) + 1, 0);
+        const int length = status(handle, reply.data(), &size);
+        if (length <= 0) return false;
+        reply.resize(static_cast<size_t>(length));
+        return true;
     };
+    // Status 20 of the scenario's reply: notification category 9.
+    auto directWithRegistry = [&] { return direct() && DirectRegistryWork(reply, 9); };
     for (int i = 0; i < 10; ++i) {
         poll();
-        direct();
+        directWithRegistry();
     }
-    const double viaLibrary = MedianMicroseconds(rounds, poll);
-    const double directly = MedianMicroseconds(rounds, direct);
+    using Op = std::function<bool()>;
+    const auto medians = zelbench::InterleavedMedianMicroseconds<3, Op>(
+        rounds, {Op(poll), Op(direct), Op(directWithRegistry)});
+    const double viaLibrary = medians[0];
+    const double directly = medians[1];
+    const double withRegistry = medians[2];
     close(handle);
     end();
     FreeLibrary(library);
     std::printf("rounds: %d\n", rounds);
     std::printf("PrGetStatus poll, median: %.1f us\n", viaLibrary);
     std::printf("two BDGetStatus calls made directly, median: %.1f us\n", directly);
-    std::printf("ratio: %.1f\n", viaLibrary / directly);
+    std::printf(
+        "those calls and the poll's registry reads and writes made directly, median: "
+        "%.1f us\n",
+        withRegistry);
+    std::printf("ratio to the calls and the registry work: %.2f\n", viaLibrary / withRegistry);
 }
 
 void IdleCpu(int seconds) {

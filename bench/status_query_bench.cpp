@@ -1,12 +1,17 @@
 // Benchmark: the median cost of one PrGetPrinterStatus beside the cost of the same bidirectional
 // library calls made directly (load, bind, initialise, device ID, channel list, open, status,
-// close, release, unload), against the simulated printer.
+// close, release, unload) plus one lookup of the printer's driver made directly (its driver
+// information from the spooler, the data file's entry naming the install data, that file read
+// whole): the least a query that reads the driver's settings must do. Against the simulated
+// printer.
 //   status_query_bench [ROUNDS]
 #include <windows.h>
+#include <winspool.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +22,6 @@
 namespace {
 
 using zelbench::Bind;
-using zelbench::MedianMicroseconds;
 
 constexpr char kScenario[] =
     "printer KAVRO ZJ5000 series\n"
@@ -62,6 +66,36 @@ bool DirectQuery() {
     return ok;
 }
 
+// One driver lookup: the printer's driver information (level 3), the install data file that its
+// data file names, and that file's bytes.
+bool DirectDriverLookup() {
+    HANDLE printer = nullptr;
+    wchar_t name[] = L"KAVRO ZJ5000 series";
+    if (!OpenPrinterW(name, &printer, nullptr)) return false;
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    const BOOL read =
+        needed > 0 && GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed);
+    ClosePrinter(printer);
+    if (!read) return false;
+    const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
+    std::wstring folder(info->pDriverPath);
+    folder.resize(folder.rfind(L'\\'));
+    wchar_t installData[65] = {};
+    GetPrivateProfileStringW(L"User Mode Printer Driver Information", L"SADatI", L"", installData,
+                             65, info->pDataFile);
+    HANDLE file = CreateFileW((folder + L"\\" + installData).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::vector<char> bytes(GetFileSize(file, nullptr));
+    DWORD got = 0;
+    const BOOL whole =
+        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    return whole && got == bytes.size() && got > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,16 +114,25 @@ int main(int argc, char** argv) {
         return result > 0;
     };
 
+    auto directWithLookup = [] { return DirectQuery() && DirectDriverLookup(); };
     for (int i = 0; i < 10; ++i) {  // warm the system's caches
         viaLibrary();
-        DirectQuery();
+        directWithLookup();
     }
-    const double query = MedianMicroseconds(rounds, viaLibrary);
-    const double direct = MedianMicroseconds(rounds, DirectQuery);
+    using Op = std::function<bool()>;
+    const auto medians = zelbench::InterleavedMedianMicroseconds<4, Op>(
+        rounds, {Op(viaLibrary), Op(DirectQuery), Op(DirectDriverLookup), Op(directWithLookup)});
+    const double query = medians[0];
+    const double direct = medians[1];
+    const double lookup = medians[2];
+    const double least = medians[3];
     std::printf("rounds: %d\n", rounds);
     std::printf("PrGetPrinterStatus, median: %.1f us\n", query);
     std::printf("same library calls made directly, median: %.1f us\n", direct);
-    std::printf("ratio: %.2f\n", query / direct);
+    std::printf("one driver lookup made directly, median: %.1f us\n", lookup);
+    std::printf("library calls and one driver lookup made directly, median: %.1f us\n", least);
+    std::printf("ratio to the library calls and one driver lookup: %.2f\n", query / least);
+    std::printf("ratio to the library calls alone: %.2f\n", query / direct);
     FreeLibrary(library);
     DeleteFileW(scenario.c_str());
     return 0;

@@ -1,7 +1,5 @@
 #include "comm/bd_api.h"
 
-#include <new>
-
 #include "comm/guarded_bd_call.h"
 #include "foundation/trace.h"
 
@@ -37,25 +35,9 @@ int CBdApi::BDGetStatus(int handle, void* buffer, int* size) {
     return GuardedBdCall(scope, L"BDGetStatus", [&] { return getStatus(handle, buffer, size); });
 }
 
-CBdApi::StatusRead CBdApi::ReadStatusReply(int handle, std::vector<BYTE>* reply) {
-    auto judge = [](int answer, bool second) {
-        if (answer == 0) return StatusRead{StatusRead::Nothing, answer, second, 0};
-        if (answer == kBdStatusBusy) return StatusRead{StatusRead::Busy, answer, second, 0};
-        return StatusRead{StatusRead::Failed, answer, second, 0};
-    };
-    int size = 0;
-    int answer = BDGetStatus(handle, nullptr, &size);
-    if (answer == 0 || (answer < 0 && answer != kBdNeedBuffer)) return judge(answer, false);
-    if (size <= 0) return judge(0, false);
-    try {
-        reply->assign(static_cast<size_t>(size) + 1, 0);
-    } catch (const std::bad_alloc&) {
-        return StatusRead{StatusRead::NoMemory, answer, false, 0};
-    }
-    int filled = size;
-    answer = BDGetStatus(handle, reply->data(), &filled);
-    if (answer <= 0) return judge(answer, true);
-    return StatusRead{StatusRead::Read, answer, true, size};
+SizedRead CBdApi::ReadStatusReply(int handle) {
+    return ReadSized(SizedAnswer::ByteCount,
+                     [&](void* buffer, int* size) { return BDGetStatus(handle, buffer, size); });
 }
 
 }  // namespace zel

@@ -2,9 +2,8 @@
 // copies of the library's operations.
 #pragma once
 
-#include <vector>
-
 #include "comm/bd_api_base.h"
+#include "comm/sized_read.h"
 
 namespace zel {
 
@@ -25,14 +24,8 @@ class CBdApi {
     int BDCloseChannel(int handle);
     int BDGetStatus(int handle, void* buffer, int* size);
 
-    // One status reply by the size protocol: the size, then size + 1 zeroed bytes.
-    struct StatusRead {
-        enum Outcome { Read, Nothing, Busy, Failed, NoMemory } outcome;
-        int answer;       // the library's answer that decided the outcome
-        bool secondCall;  // it came from the call with the buffer
-        int length;       // reply bytes, when read
-    };
-    StatusRead ReadStatusReply(int handle, std::vector<BYTE>* reply);
+    // One status reply by the size protocol; the bytes are what the library says it sent.
+    SizedRead ReadStatusReply(int handle);
 
   protected:
     CBdApiBase* m_pBase;

@@ -6,6 +6,7 @@
 
 #include "comm/guarded_bd_call.h"
 #include "comm/library_name.h"
+#include "comm/sized_read.h"
 #include "foundation/outside_library.h"
 #include "foundation/proc_binding.h"
 #include "foundation/text_convert.h"
@@ -149,26 +150,17 @@ int CBdApiBase::BDGetAvailableChannel(int kind, const std::wstring& name,
         return -1;
     }
     const BdGetAvailableChannelFn ask = m_operations.getAvailableChannel;
-    int size = 0;
-    int result = GuardedBdCall(scope, L"BDGetAvailableChannel",
-                               [&] { return ask(kind, libraryName.c_str(), nullptr, &size); });
-    if (result != kBdNeedBuffer || size <= 0) return result < 0 ? result : -1;
-    std::vector<unsigned char> buffer;
-    try {
-        buffer.assign(static_cast<size_t>(size) + 1, 0);
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
-    int filled = size;
-    result = GuardedBdCall(scope, L"BDGetAvailableChannel",
-                           [&] { return ask(kind, libraryName.c_str(), buffer.data(), &filled); });
-    if (result <= 0) return result < 0 ? result : -1;
-    // Only the entries that lie inside the buffer count, whatever number the library reports.
-    const size_t fit = static_cast<size_t>(size) / sizeof(BdChannelEntry);
-    const size_t count = static_cast<size_t>(result) < fit ? static_cast<size_t>(result) : fit;
-    if (count == 0) return -1;
+    const SizedRead read = ReadSized(
+        SizedAnswer::EntryCount,
+        [&](void* buffer, int* size) {
+            return GuardedBdCall(scope, L"BDGetAvailableChannel",
+                                 [&] { return ask(kind, libraryName.c_str(), buffer, size); });
+        },
+        sizeof(BdChannelEntry));
+    if (!read.Received()) return read.answer < 0 ? read.answer : -1;
+    const size_t count = read.length / sizeof(BdChannelEntry);
     std::vector<BdChannelEntry> list(count);
-    std::memcpy(list.data(), buffer.data(), count * sizeof(BdChannelEntry));
+    std::memcpy(list.data(), read.bytes.data(), read.length);
     TraceWrite(scope, L"channels = %d\n", static_cast<int>(count));
     m_channelLists[key] = list;
     *entries = std::move(list);
@@ -189,23 +181,14 @@ std::string CBdApiBase::BDGetDeviceID(int kind, const std::wstring& name) {
         return std::string();
     }
     const BdGetDeviceIdFn ask = m_operations.getDeviceId;
-    int size = 0;
-    m_lastDeviceIdResult = GuardedBdCall(
-        scope, L"BDGetDeviceID", [&] { return ask(kind, libraryName.c_str(), nullptr, &size); });
-    if (m_lastDeviceIdResult != kBdNeedBuffer || size <= 0) return std::string();
-    std::vector<char> buffer;
-    try {
-        buffer.assign(static_cast<size_t>(size) + 1, '\0');
-    } catch (const std::bad_alloc&) {
-        return std::string();
-    }
-    int filled = size;
-    m_lastDeviceIdResult = GuardedBdCall(scope, L"BDGetDeviceID", [&] {
-        return ask(kind, libraryName.c_str(), buffer.data(), &filled);
+    const SizedRead read = ReadSized(SizedAnswer::TextWritten, [&](void* buffer, int* size) {
+        return GuardedBdCall(scope, L"BDGetDeviceID", [&] {
+            return ask(kind, libraryName.c_str(), static_cast<char*>(buffer), size);
+        });
     });
-    if (m_lastDeviceIdResult != 0) return std::string();
-    buffer.back() = '\0';
-    const std::string deviceId(buffer.data());
+    m_lastDeviceIdResult = read.answer;
+    if (!read.Received() || read.answer != 0) return std::string();
+    const std::string deviceId(reinterpret_cast<const char*>(read.bytes.data()), read.length);
     TraceWrite(scope, L"DeviceID : %ls\n", FromSystemCodePage(deviceId).c_str());
     m_deviceIds[key] = deviceId;
     return deviceId;

@@ -105,17 +105,17 @@ int CBdStatChannel::OpenStatusChannel() {
 int CBdStatChannel::GetPrinterStatus() {
     TraceScope scope(L"CBdStatChannel::GetPrinterStatus");
     if (m_hChannel <= 0) return -1;
-    std::vector<BYTE> reply;
-    const StatusRead read = ReadStatusReply(m_hChannel, &reply);
+    SizedRead read = ReadStatusReply(m_hChannel);
     switch (read.outcome) {
-        case StatusRead::Read: break;
-        case StatusRead::Nothing: return 0;
-        case StatusRead::NoMemory: return -2;
-        case StatusRead::Busy:
-        case StatusRead::Failed: return read.answer;
+        case SizedRead::Outcome::Received: break;
+        case SizedRead::Outcome::NotAnnounced:
+        case SizedRead::Outcome::Declined: return read.answer;
+        case SizedRead::Outcome::NoSize: return 0;
+        case SizedRead::Outcome::NoMemory: return -2;
+        case SizedRead::Outcome::Oversized: return kBdNeedBuffer;
     }
-    reply.resize(static_cast<size_t>(read.length));
-    m_reply.swap(reply);
+    read.bytes.resize(read.length);
+    m_reply.swap(read.bytes);
     return 1;
 }
 

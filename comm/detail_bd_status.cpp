@@ -1,7 +1,5 @@
 #include "comm/detail_bd_status.h"
 
-#include <vector>
-
 #include "comm/device_id_model.h"
 #include "comm/status_messages.h"
 #include "foundation/registry_key.h"
@@ -72,19 +70,21 @@ int CDetailBdStatus::GetPrinterStatus() {
         return HasStatusReply(keyPath) ? 1 : -1;
     }
     TraceWrite(scope, L"from BDGetStatus\n");
-    std::vector<BYTE> reply;
-    const StatusRead read = ReadStatusReply(m_hChannel, &reply);
+    const SizedRead read = ReadStatusReply(m_hChannel);
     switch (read.outcome) {
-        case StatusRead::Read: break;
-        case StatusRead::Nothing: return 0;
-        case StatusRead::NoMemory: return -2;
-        case StatusRead::Busy: return read.secondCall ? -1 : -2;
-        case StatusRead::Failed: return -1;
+        case SizedRead::Outcome::Received: break;
+        case SizedRead::Outcome::NotAnnounced:
+            if (read.answer == 0) return 0;
+            return read.answer == kBdStatusBusy ? -2 : -1;
+        case SizedRead::Outcome::NoSize: return 0;
+        case SizedRead::Outcome::NoMemory: return -2;
+        case SizedRead::Outcome::Declined: return read.answer == 0 ? 0 : -1;
+        case SizedRead::Outcome::Oversized: return -1;
     }
     std::wstring keyPath;
     if (!EnsurePrinterKey(m_printerName, m_portName, &keyPath)) return 0;
     const DWORD channel = IsSelected() ? SelectedChannelId() : 0;
-    if (!StoreStatusReply(keyPath, reply.data(), static_cast<DWORD>(read.length), channel)) {
+    if (!StoreStatusReply(keyPath, read.bytes.data(), static_cast<DWORD>(read.length), channel)) {
         return 0;
     }
     return 1;

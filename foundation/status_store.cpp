@@ -24,12 +24,14 @@ bool EnsurePrinterKey(const std::wstring& printerName, const std::wstring& portN
 }
 
 bool StoreStatusReply(const std::wstring& keyPath, const BYTE* reply, DWORD length,
-                      DWORD channelId) {
+                      DWORD channelId, const DWORD* comStatus) {
     RegistryKey key(HKEY_CURRENT_USER, keyPath, false, KEY_SET_VALUE);
     if (!key.IsOpen()) return false;
     const bool stored = RegSetValueExW(key.Handle(), layout::kStatus, 0, REG_BINARY, reply,
                                        length) == ERROR_SUCCESS;
-    return key.SetDword(layout::kChannel, channelId) && stored;
+    const bool channelStored = key.SetDword(layout::kChannel, channelId);
+    const bool comStored = comStatus == nullptr || key.SetDword(layout::kComStatus, *comStatus);
+    return stored && channelStored && comStored;
 }
 
 bool HasStatusReply(const std::wstring& keyPath) {

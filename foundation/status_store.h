@@ -25,9 +25,10 @@ bool EnsurePrinterKey(const std::wstring& printerName, const std::wstring& portN
 bool FindMonitoredPrinterKey(const std::wstring& printerName, const std::wstring& portName,
                              std::wstring* keyPath);
 
-// Writes "Status" (binary) and "Channel".
+// Writes "Status" (binary) and "Channel", and "ComStatus" when one is given, in one opening of
+// the key.
 bool StoreStatusReply(const std::wstring& keyPath, const BYTE* reply, DWORD length,
-                      DWORD channelId);
+                      DWORD channelId, const DWORD* comStatus = nullptr);
 // True when "Status" is there and can be read whole.
 bool HasStatusReply(const std::wstring& keyPath);
 

@@ -29,7 +29,14 @@ class ParseTrace : public StatusParseTrace {
 
 }  // namespace
 
+void CStatusInfo::SetPrinter(const MonitoredPrinter& printer) {
+    if (printer.utilityDllName != m_printer.utilityDllName) m_utility.reset();
+    if (printer.resourceName != m_printer.resourceName) m_helpTexts = HelpTexts();
+    m_printer = printer;
+}
+
 void CStatusInfo::SetDataFile(const std::wstring& dataFile) {
+    if (dataFile != m_dataFile) m_switches = TroubleSwitches();
     m_dataFile = dataFile;
     RegistryKey html(HKEY_CLASSES_ROOT, L".HTM", false);
     m_bHtmlViewer = html.IsOpen();

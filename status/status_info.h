@@ -1,13 +1,20 @@
 // Turns a printer's reply into a status object: decodes it, finds the status number and its row
 // of the status information table, adjusts the buttons to what the printer's channels allow and
-// decides the trouble-shooting help.
+// decides the trouble-shooting help. What the trouble-shooting help needs from files and libraries
+// is kept for the object's life: the switches and the help text resources against their files'
+// last-write time and size, the utility library loaded once. An owner that keeps one object for a
+// monitoring session settles them once per session.
 #pragma once
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "foundation/file_stamp.h"
+#include "foundation/outside_library.h"
 #include "status/printer_status.h"
 #include "status/status_record.h"
 #include "status/status_tables.h"
@@ -29,7 +36,7 @@ class CStatusInfo {
     // The driver data file that holds the trouble-shooting switches; also notes whether an HTML
     // viewer is registered.
     void SetDataFile(const std::wstring& dataFile);
-    void SetPrinter(const MonitoredPrinter& printer) { m_printer = printer; }
+    void SetPrinter(const MonitoredPrinter& printer);
     // The model's number of inks (INKCOLORNUM), 4 until the status window reads it.
     void SetInkColorNum(int count) { m_inkColorNum = count; }
     // The status window's setup-utility setting.
@@ -57,10 +64,35 @@ class CStatusInfo {
     // Trouble-shooting by the driver's utility library; false when it offers nothing.
     bool ChooseUtilityTrouble(StatusClassInfo* info) const;
     void ChooseHelpTextTrouble(StatusClassInfo* info) const;
+    // The trouble-shooting switch of a number in the user's language section; nothing when the
+    // section cannot be found.
+    std::optional<int> TroubleSwitch(int troubleNo) const;
+    // Whether the resource library holds the help text resource of this id.
+    bool HasHelpText(int id) const;
+    HMODULE UtilityLibrary() const;
 
     std::wstring m_dataFile;
     bool m_bHtmlViewer = false;
     MonitoredPrinter m_printer;
+
+    // The data file's switches as last read: the language section (none: not found) and the
+    // switches asked so far, valid while the file keeps its stamp.
+    struct TroubleSwitches {
+        std::optional<FileStamp> stamp;
+        bool read = false;
+        std::optional<std::wstring> section;
+        std::map<int, int> values;
+    };
+    mutable TroubleSwitches m_switches;
+    // The help text resources found so far in the resource library, valid while it keeps its
+    // stamp.
+    struct HelpTexts {
+        std::optional<FileStamp> stamp;
+        bool read = false;
+        std::map<int, bool> found;
+    };
+    mutable HelpTexts m_helpTexts;
+    mutable std::unique_ptr<OutsideLibrary> m_utility;  // loaded at its first use
     int m_inkColorNum = 4;
     bool m_bSetupUtility = false;
 };

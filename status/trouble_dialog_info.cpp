@@ -21,35 +21,7 @@ constexpr int kSupportInkReplacement = 0;
 using UtIsSupportTypeFn = int(WINAPI*)(const wchar_t* printerName, const wchar_t* driverName,
                                        int type);
 
-class LoadedLibrary {
-  public:
-    LoadedLibrary(const std::wstring& path, DWORD flags)
-        : m_module(path.empty() ? nullptr
-                   : flags == 0 ? LoadOutsideLibrary(path)
-                                : LoadLibraryExW(path.c_str(), nullptr, flags)) {}
-    ~LoadedLibrary() {
-        if (m_module != nullptr) FreeLibrary(m_module);
-    }
-    LoadedLibrary(const LoadedLibrary&) = delete;
-    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-    HMODULE Get() const { return m_module; }
-    bool Has(const char* name) const { return GetProcAddress(m_module, name) != nullptr; }
-
-  private:
-    HMODULE m_module;
-};
-
-// The value of a trouble-shooting switch in the user's language section; nothing when the
-// section cannot be found.
-bool ReadTroubleSwitch(const std::wstring& dataFile, int troubleNo, int* value) {
-    wchar_t section[MAX_PATH] = {};
-    DWORD size = MAX_PATH;
-    if (SelectLanguageSection(dataFile.c_str(), section, &size) != 0) return false;
-    wchar_t key[16] = {};
-    std::swprintf(key, 16, L"TSS%03d", troubleNo);
-    *value = static_cast<int>(GetPrivateProfileIntW(section, key, 0, dataFile.c_str()));
-    return true;
-}
+bool Has(HMODULE module, const char* name) { return GetProcAddress(module, name) != nullptr; }
 
 }  // namespace
 
@@ -59,8 +31,8 @@ void CStatusInfo::SetTroubleDialogInfo(StatusClassInfo* info) const {
     info->troubleText.clear();
     info->troubleResource = 0;
     info->troubleParam = 0;
-    int enabled = 0;
-    if (ReadTroubleSwitch(m_dataFile, info->row.troubleNo, &enabled) && enabled == 0) {
+    const std::optional<int> enabled = TroubleSwitch(info->row.troubleNo);
+    if (enabled && *enabled == 0) {
         TraceWrite(scope, L"CStatusInfo::SetTroubleDialogInfo GetCurLangInt() == 0\n");
         return;
     }
@@ -70,8 +42,8 @@ void CStatusInfo::SetTroubleDialogInfo(StatusClassInfo* info) const {
 
 bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
     TraceScope scope(L"CStatusInfo::ChooseUtilityTrouble");
-    LoadedLibrary utility(m_printer.utilityDllName, 0);
-    if (utility.Get() == nullptr) {
+    const HMODULE utility = UtilityLibrary();
+    if (utility == nullptr) {
         TraceWrite(scope, L"utility library not loaded : %ls\n", m_printer.utilityDllName.c_str());
         return false;
     }
@@ -86,7 +58,7 @@ bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
                                            channel.SelectedChannelId() != 0);
     }
     UtIsSupportTypeFn isSupportType = nullptr;
-    BindProc(utility.Get(), "UtIsSupportTypeW", &isSupportType);
+    BindProc(utility, "UtIsSupportTypeW", &isSupportType);
     auto supports = [&](int type) {
         auto call = [&] {
             return isSupportType(m_printer.printerName.c_str(), m_printer.driverName.c_str(), type);
@@ -96,7 +68,7 @@ bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
     const int status = info->row.statusNo;
     if (status == kStatusPaperJam) {
         if (isSupportType != nullptr && supports(kSupportPaperJamWindow) &&
-            utility.Has("WndMethodPaperJamW")) {
+            Has(utility, "WndMethodPaperJamW")) {
             TraceWrite(scope, L"Paper Jam Window\n");
             info->dwType = kTroublePaperJamWindow;
             return true;
@@ -104,7 +76,7 @@ bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
         return false;
     }
     auto inkReplacementWindow = [&] {
-        if (!utility.Has("WndInkReplacementW")) return false;
+        if (!Has(utility, "WndInkReplacementW")) return false;
         TraceWrite(scope, L"Ink Replacement Window\n");
         info->dwType = kTroubleInkWindow;
         info->troubleParam = info->row.inkParam;
@@ -112,7 +84,7 @@ bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
     };
     if (!usable) return inkReplacementWindow();
     if (status == kStatusSetupNeeded && m_bSetupUtility) {
-        if (utility.Has("UtSetupfromZelW")) {
+        if (Has(utility, "UtSetupfromZelW")) {
             TraceWrite(scope, L"Setup Utility\n");
             info->dwType = kTroubleSetupUtility;
             info->troubleParam = 0;
@@ -121,7 +93,7 @@ bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
         return false;
     }
     if ((isSupportType == nullptr || supports(kSupportInkReplacement)) &&
-        utility.Has("UtInkReplacementW")) {
+        Has(utility, "UtInkReplacementW")) {
         TraceWrite(scope, L"Ink Replacement Utility\n");
         info->dwType = kTroubleInkUtility;
         info->troubleParam = 0;
@@ -132,17 +104,66 @@ bool CStatusInfo::ChooseUtilityTrouble(StatusClassInfo* info) const {
 
 void CStatusInfo::ChooseHelpTextTrouble(StatusClassInfo* info) const {
     TraceScope scope(L"CStatusInfo::ChooseHelpTextTrouble");
-    LoadedLibrary resources(m_printer.resourceName,
-                            LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     const int id = kHelpTextResourceBase + info->row.troubleNo;
-    if (resources.Get() != nullptr &&
-        FindResourceW(resources.Get(), MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10)) != nullptr) {
+    if (HasHelpText(id)) {
         TraceWrite(scope, L"help text %d\n", id);
         info->dwType = kTroubleHelpText;
         info->troubleResource = id;
         return;
     }
     info->dwType = kTroubleNone;
+}
+
+std::optional<int> CStatusInfo::TroubleSwitch(int troubleNo) const {
+    const std::optional<FileStamp> stamp = ReadFileStamp(m_dataFile);
+    if (!m_switches.read || stamp != m_switches.stamp) {
+        m_switches = TroubleSwitches();
+        m_switches.read = true;
+        m_switches.stamp = stamp;
+        wchar_t section[MAX_PATH] = {};
+        DWORD size = MAX_PATH;
+        if (SelectLanguageSection(m_dataFile.c_str(), section, &size) == 0) {
+            m_switches.section = section;
+        }
+    }
+    if (!m_switches.section) return std::nullopt;
+    const auto known = m_switches.values.find(troubleNo);
+    if (known != m_switches.values.end()) return known->second;
+    wchar_t key[16] = {};
+    std::swprintf(key, 16, L"TSS%03d", troubleNo);
+    const int value = static_cast<int>(
+        GetPrivateProfileIntW(m_switches.section->c_str(), key, 0, m_dataFile.c_str()));
+    m_switches.values.emplace(troubleNo, value);
+    return value;
+}
+
+bool CStatusInfo::HasHelpText(int id) const {
+    const std::optional<FileStamp> stamp = ReadFileStamp(m_printer.resourceName);
+    if (!m_helpTexts.read || stamp != m_helpTexts.stamp) {
+        m_helpTexts = HelpTexts();
+        m_helpTexts.read = true;
+        m_helpTexts.stamp = stamp;
+    }
+    const auto known = m_helpTexts.found.find(id);
+    if (known != m_helpTexts.found.end()) return known->second;
+    bool found = false;
+    if (!m_printer.resourceName.empty()) {
+        // Resources only: nothing of the library runs.
+        HMODULE resources =
+            LoadLibraryExW(m_printer.resourceName.c_str(), nullptr,
+                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        if (resources != nullptr) {
+            found = FindResourceW(resources, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10)) != nullptr;
+            FreeLibrary(resources);
+        }
+    }
+    m_helpTexts.found.emplace(id, found);
+    return found;
+}
+
+HMODULE CStatusInfo::UtilityLibrary() const {
+    if (!m_utility) m_utility = std::make_unique<OutsideLibrary>(m_printer.utilityDllName);
+    return m_utility->Get();
 }
 
 }  // namespace zel

@@ -151,6 +151,10 @@ bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error
             printer->port = std::string(rest);
         } else if (keyword == "deviceid") {
             printer->deviceId = std::string(rest);
+        } else if (keyword == "announce") {
+            const std::optional<int64_t> size = ParseInteger(rest);
+            if (!size || *size < 0 || *size > 0x10000) return fail("announce needs: BYTES");
+            printer->statusAnnounce = static_cast<uint32_t>(*size);
         } else if (keyword == "channel") {
             const std::optional<int64_t> id = ParseInteger(NextWord(&rest));
             if (NextWord(&rest) != "mode") return fail("channel needs: ID mode BITS");

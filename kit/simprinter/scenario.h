@@ -39,6 +39,7 @@ struct SimPrinter {
     std::string name;
     std::string port;
     std::string deviceId;
+    uint32_t statusAnnounce = 0;  // the size BDGetStatus announces, when above the reply's own
     std::vector<SimChannel> channels;
     std::vector<SimStatus> statuses;  // in time order
     std::vector<SimReply> replies;

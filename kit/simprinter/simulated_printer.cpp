@@ -3,6 +3,7 @@
 // "simprinter.scn" beside this library; it is read at BDInitialize.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -118,10 +119,11 @@ bool FaultFor(const char* operation, const SimPrinter* printer, SimFault* fault)
 }
 
 // Copies data out by the size protocol: -4 and the size without a buffer or with one too small.
-int CopyOut(const std::string& data, void* buffer, int* size) {
+// A library may announce more than it then writes.
+int CopyOut(const std::string& data, void* buffer, int* size, uint32_t announce = 0) {
     if (size == nullptr) return -1;
     if (buffer == nullptr || *size < static_cast<int>(data.size())) {
-        *size = static_cast<int>(data.size());
+        *size = static_cast<int>(std::max<size_t>(data.size(), announce));
         return kNeedBuffer;
     }
     std::memcpy(buffer, data.data(), data.size());
@@ -252,7 +254,7 @@ int WINAPI BDGetStatus(int handle, void* buffer, int* size) {
             const zelkit::SimStatus* status =
                 zelkit::StatusAt(printer, GetTickCount() - state.startTick);
             if (status == nullptr || status->bytes.empty()) return 0;
-            return CopyOut(status->bytes, buffer, size);
+            return CopyOut(status->bytes, buffer, size, printer.statusAnnounce);
         }
     }
     return Fail(fault);

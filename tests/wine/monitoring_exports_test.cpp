@@ -177,6 +177,45 @@ TEST_F(Monitoring, FailuresOfTheStatusRead) {
     }
 }
 
+// A library may announce more room than its reply needs: what is stored is what it sent.
+TEST_F(Monitoring, TheStoredReplyIsWhatThePrinterSentNotTheSizeItAnnounced) {
+    const std::string sent("@BDC ST\r\nST:04;\r\n\x0C");
+    ASSERT_EQ(sent.size(), 18u);
+    ScopedScenario scenario(SampleScenario("MFG:KAVRO;MDL:ZJ5000;", "channel 0x4 mode 0x4\n",
+                                           "status 0 text @BDC ST\\r\\nST:04;\\r\\n\\x0C\n"
+                                           "announce 64\n"));
+    ASSERT_EQ(Start(), 0);
+    DWORD channel = 0;
+    ASSERT_EQ(PrGetChannel(&channel), 0);
+    const Poll poll = GetStatus();
+    EXPECT_EQ(poll.result, 1);
+    EXPECT_EQ(poll.real, 1);
+    zel::RegistryKey key(HKEY_CURRENT_USER, m_keyPath, false);
+    DWORD size = 0;
+    const auto stored = key.QueryStatus(&size);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.get()), size), sent);
+}
+
+// The polls of one session share what they need from the driver's libraries: the utility
+// library is loaded at the first poll that needs it, kept, and released when monitoring ends.
+TEST_F(Monitoring, TheUtilityLibraryStaysLoadedForTheSession) {
+    ScopedScenario scenario(SampleScenario("MFG:KAVRO;MDL:ZJ5000;",
+                                           "channel 0x10000005 mode 0x3\nchannel 0x4 mode 0x4\n",
+                                           "status 0 text @BDC ST\\r\\nST:04;WR:10;\\r\\n\\x0C\n"));
+    ASSERT_EQ(Start(), 0);
+    DWORD channel = 0;
+    ASSERT_EQ(PrGetChannel(&channel), 0);
+    EXPECT_EQ(GetModuleHandleW(L"ZJUTIL.DLL"), nullptr);
+    EXPECT_EQ(GetStatus().real, 20);
+    const HMODULE utility = GetModuleHandleW(L"ZJUTIL.DLL");
+    EXPECT_NE(utility, nullptr);
+    EXPECT_EQ(GetStatus().real, 20);
+    EXPECT_EQ(GetModuleHandleW(L"ZJUTIL.DLL"), utility);
+    EXPECT_EQ(PrMonitoringEnd(), 0);
+    EXPECT_EQ(GetModuleHandleW(L"ZJUTIL.DLL"), nullptr);
+}
+
 TEST_F(Monitoring, ARepeatedPrintingWarningDoesNotNotifyTwice) {
     ScopedScenario scenario(SampleScenario("MFG:KAVRO;MDL:ZJ5000;", "channel 0x4 mode 0x4\n",
                                            "status 1 text @BDC ST\\r\\nST:04;WR:20;\\x0C\n"));

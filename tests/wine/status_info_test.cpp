@@ -184,5 +184,41 @@ TEST_F(StatusObject, TroubleShootingHelpByUtilityLibraryOrHelpText) {
     SetEnvironmentVariableA("ZEL_UT_SUPPORT", nullptr);
 }
 
+// One object serves a monitoring session: the utility library stays loaded while it lives, and
+// the data file's switches are read again once the file is rewritten.
+TEST_F(StatusObject, SettlesTheDriversFilesOnceAndFollowsARewrittenDataFile) {
+    ScopedScenario scenario(SampleScenario());
+    constexpr int kInkOut = 2;  // trouble-shooting number 1, by the utility library
+    const std::wstring dataFile = InstalledDriverFolder() + L"\\ZJ5000.INI";
+    {
+        CStatusInfo info;
+        info.SetDataFile(dataFile);
+        info.SetPrinter(zel::MonitoredPrinter{kSamplePrinter, kSamplePort, kSampleDriver,
+                                              std::wstring(kInstallFolder) + L"ZJUTIL.DLL",
+                                              InstalledDriverFolder() + L"\\ZJRES_EN.DLL", L""});
+        auto status = Forced(info, 0x4, kInkOut);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->TroubleType(), zel::kTroubleInkUtility);
+        EXPECT_NE(GetModuleHandleW(L"ZJUTIL.DLL"), nullptr) << "kept while the object lives";
+
+        std::string switchedOff = ReadFileBytes(dataFile);
+        for (size_t at = switchedOff.find("TSS001=1"); at != std::string::npos;
+             at = switchedOff.find("TSS001=1", at)) {
+            switchedOff[at + 7] = '0';
+        }
+        {
+            ScopedFileContent rewritten(dataFile, switchedOff);
+            status = Forced(info, 0x4, kInkOut);
+            ASSERT_TRUE(status);
+            EXPECT_EQ(status->TroubleType(), zel::kTroubleNone);
+            Sleep(50);  // the file is put back later, with the same size
+        }
+        status = Forced(info, 0x4, kInkOut);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->TroubleType(), zel::kTroubleInkUtility) << "the file put back";
+    }
+    EXPECT_EQ(GetModuleHandleW(L"ZJUTIL.DLL"), nullptr) << "released with the object";
+}
+
 }  // namespace
 }  // namespace zeltest

@@ -78,6 +78,21 @@ TEST_F(StatusThread, PollsStoresTheReplyAndReportsEachRead) {
     EXPECT_TRUE(m_sink.WaitFor(WM_RESULT_BDSTATUS, kWaitMs));
 }
 
+TEST_F(StatusThread, StoresWhatThePrinterSentNotTheSizeItAnnounced) {
+    const std::string sent("@BDC ST\r\nST:04;\r\n\x0C");
+    ScopedScenario scenario(SampleScenario("MFG:KAVRO;MDL:ZJ5000;", "channel 0x4 mode 0x4\n",
+                                           "status 0 text @BDC ST\\r\\nST:04;\\r\\n\\x0C\n"
+                                           "announce 64\n"));
+    CDetailBdStatus poller(L"", zel::kBdKindPrinter, kSamplePrinter);
+    Prepare(&poller);
+    ASSERT_TRUE(poller.StartStatusThread(m_sink.Window(), nullptr, nullptr));
+    int result = 0;
+    ASSERT_TRUE(m_sink.WaitFor(WM_RESULT_BDSTATUS, kWaitMs, &result));
+    poller.EndStatusThread(1);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(StoredStatus(), sent);
+}
+
 TEST_F(StatusThread, AnotherModelIsReportedAtEveryPollAndNothingIsRead) {
     ScopedScenario scenario(SampleScenario("MFG:KAVRO;MDL:ZJ9999;"));
     CDetailBdStatus poller(L"", zel::kBdKindPrinter, kSamplePrinter);
