@@ -71,8 +71,13 @@ std::optional<SimFault> ParseFault(std::string_view rest) {
     } else {
         return std::nullopt;
     }
-    // Optional time window: "from MS" and "until MS", counted like the statuses.
+    // Optional time window: "from MS" and "until MS", counted like the statuses; "withbuffer"
+    // spares the size question.
     for (std::string_view word = NextWord(&rest); !word.empty(); word = NextWord(&rest)) {
+        if (word == "withbuffer") {
+            fault.withBufferOnly = true;
+            continue;
+        }
         const std::optional<int64_t> ms = ParseInteger(NextWord(&rest));
         if (!ms || *ms < 0) return std::nullopt;
         if (word == "from") {
@@ -143,7 +148,8 @@ bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error
             const std::optional<SimFault> fault = ParseFault(rest);
             if (!fault)
                 return fail(
-                    "fault needs: operation crash|throw|raise CODE|return N [from MS] [until MS]");
+                    "fault needs: operation crash|throw|raise CODE|return N [from MS] [until MS] "
+                    "[withbuffer]");
             (printer ? printer->faults : scenario->faults).push_back(*fault);
         } else if (printer == nullptr) {
             return fail("this line belongs to a printer: start one with 'printer NAME'");
@@ -193,10 +199,10 @@ const SimStatus* StatusAt(const SimPrinter& printer, uint32_t elapsedMs) {
 }
 
 const SimFault* FindFault(const Scenario& scenario, const SimPrinter* printer,
-                          std::string_view operation, uint32_t elapsedMs) {
+                          std::string_view operation, uint32_t elapsedMs, bool sizeQuestion) {
     auto applies = [&](const SimFault& fault) {
         return fault.operation == operation && elapsedMs >= fault.fromMs &&
-               elapsedMs < fault.untilMs;
+               elapsedMs < fault.untilMs && !(sizeQuestion && fault.withBufferOnly);
     };
     if (printer != nullptr) {
         for (const SimFault& fault : printer->faults) {

@@ -18,6 +18,7 @@ struct SimFault {
     int32_t value = 0;    // result for Return
     uint32_t fromMs = 0;  // in force from this time on (since the library was initialised)
     uint32_t untilMs = UINT32_MAX;  // and before this one
+    bool withBufferOnly = false;    // only a call that passes a buffer, not the size question
 };
 
 struct SimChannel {
@@ -61,7 +62,9 @@ std::optional<std::string> UnescapeSimText(std::string_view text);
 const SimStatus* StatusAt(const SimPrinter& printer, uint32_t elapsedMs);
 
 // The first fault in force for an operation at a time: the printer's own, then the scenario's.
+// A size question (a call without a buffer) skips the faults meant only for calls with one.
 const SimFault* FindFault(const Scenario& scenario, const SimPrinter* printer,
-                          std::string_view operation, uint32_t elapsedMs = 0);
+                          std::string_view operation, uint32_t elapsedMs = 0,
+                          bool sizeQuestion = false);
 
 }  // namespace zelkit

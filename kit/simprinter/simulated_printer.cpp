@@ -110,9 +110,10 @@ int Fail(const SimFault& fault) {
 }
 
 // The scenario's fault for an operation on a printer, copied out under the lock.
-bool FaultFor(const char* operation, const SimPrinter* printer, SimFault* fault) {
-    const SimFault* found =
-        zelkit::FindFault(State().scenario, printer, operation, GetTickCount() - State().startTick);
+bool FaultFor(const char* operation, const SimPrinter* printer, SimFault* fault,
+              bool sizeQuestion = false) {
+    const SimFault* found = zelkit::FindFault(State().scenario, printer, operation,
+                                              GetTickCount() - State().startTick, sizeQuestion);
     if (found == nullptr) return false;
     *fault = *found;
     return true;
@@ -131,11 +132,28 @@ int CopyOut(const std::string& data, void* buffer, int* size, uint32_t announce 
     return static_cast<int>(data.size());
 }
 
+// Appends a line to the file that ZEL_SIM_CALLS names: tests read which channels were opened and
+// closed and which buffers were read into, also after the library was unloaded.
+void LogCall(const std::string& line) {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"ZEL_SIM_CALLS", path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;
+    HANDLE file =
+        CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    const std::string text = line + "\n";
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 }  // namespace
 
 extern "C" {
 
-int WINAPI BDInitialize() {
+// The logged operations answer through their wrappers at the end of this file.
+static int Initialize() {
     SimState& state = State();
     SimFault fault;
     {
@@ -161,7 +179,7 @@ int WINAPI BDInitialize() {
     return Fail(fault);
 }
 
-int WINAPI BDRelease() {
+static int Release() {
     SimState& state = State();
     SimFault fault;
     {
@@ -186,7 +204,7 @@ int WINAPI BDGetAvailableChannel(int kind, const char* name, void* entries, int*
         if (!state.initialised) return kNotInitialised;
         const SimPrinter* printer = FindPrinter(state.scenario, kind, name);
         if (printer == nullptr) return kNotFound;
-        if (!FaultFor("BDGetAvailableChannel", printer, &fault)) {
+        if (!FaultFor("BDGetAvailableChannel", printer, &fault, entries == nullptr)) {
             std::string list;
             for (const zelkit::SimChannel& channel : printer->channels) {
                 const uint16_t reserved = 0;
@@ -202,7 +220,7 @@ int WINAPI BDGetAvailableChannel(int kind, const char* name, void* entries, int*
     return Fail(fault);
 }
 
-int WINAPI BDOpenChannel(int kind, const char* name, DWORD channelId) {
+static int OpenChannelOf(int kind, const char* name, DWORD channelId) {
     SimState& state = State();
     SimFault fault;
     {
@@ -224,7 +242,7 @@ int WINAPI BDOpenChannel(int kind, const char* name, DWORD channelId) {
     return Fail(fault);
 }
 
-int WINAPI BDCloseChannel(int handle) {
+static int CloseChannelOf(int handle) {
     SimState& state = State();
     SimFault fault;
     {
@@ -241,7 +259,7 @@ int WINAPI BDCloseChannel(int handle) {
     return Fail(fault);
 }
 
-int WINAPI BDGetStatus(int handle, void* buffer, int* size) {
+static int GetStatusOf(int handle, void* buffer, int* size) {
     SimState& state = State();
     SimFault fault;
     {
@@ -249,7 +267,7 @@ int WINAPI BDGetStatus(int handle, void* buffer, int* size) {
         auto channel = state.channels.find(handle);
         if (channel == state.channels.end()) return kNotFound;
         const SimPrinter& printer = state.scenario.printers[channel->second.printer];
-        if (!FaultFor("BDGetStatus", &printer, &fault)) {
+        if (!FaultFor("BDGetStatus", &printer, &fault, buffer == nullptr)) {
             if ((channel->second.mode & 0x4) == 0) return -1;
             const zelkit::SimStatus* status =
                 zelkit::StatusAt(printer, GetTickCount() - state.startTick);
@@ -268,7 +286,7 @@ int WINAPI BDGetDeviceID(int kind, const char* name, char* buffer, int* size) {
         if (!state.initialised) return kNotInitialised;
         const SimPrinter* printer = FindPrinter(state.scenario, kind, name);
         if (printer == nullptr) return kNotFound;
-        if (!FaultFor("BDGetDeviceID", printer, &fault)) {
+        if (!FaultFor("BDGetDeviceID", printer, &fault, buffer == nullptr)) {
             const int copied = CopyOut(printer->deviceId, buffer, size);
             return copied >= 0 ? 0 : copied;
         }
@@ -346,5 +364,36 @@ int WINAPI BDReceiveCancel(int handle) {
 
 int WINAPI BDSetOption(int, int, void*, int) { return 0; }
 int WINAPI BDGetOption(int, int, void*, int*) { return 0; }
+
+int WINAPI BDInitialize() {
+    const int result = Initialize();
+    LogCall("BDInitialize " + std::to_string(result));
+    return result;
+}
+
+int WINAPI BDRelease() {
+    const int result = Release();
+    LogCall("BDRelease " + std::to_string(result));
+    return result;
+}
+
+int WINAPI BDOpenChannel(int kind, const char* name, DWORD channelId) {
+    const int result = OpenChannelOf(kind, name, channelId);
+    LogCall("BDOpenChannel " + std::to_string(channelId) + " " + std::to_string(result));
+    return result;
+}
+
+int WINAPI BDCloseChannel(int handle) {
+    const int result = CloseChannelOf(handle);
+    LogCall("BDCloseChannel " + std::to_string(handle) + " " + std::to_string(result));
+    return result;
+}
+
+int WINAPI BDGetStatus(int handle, void* buffer, int* size) {
+    const int result = GetStatusOf(handle, buffer, size);
+    LogCall("BDGetStatus " + std::to_string(handle) + " " +
+            std::to_string(reinterpret_cast<uintptr_t>(buffer)) + " " + std::to_string(result));
+    return result;
+}
 
 }  // extern "C"

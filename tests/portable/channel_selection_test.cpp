@@ -24,6 +24,26 @@ TEST(ChannelSelection, NoEntryWithTheStatusBitGivesNothing) {
     EXPECT_FALSE(SelectStatusChannel(nullptr, 16, 2).has_value());
 }
 
+// Only the status bit decides, whatever other bits an entry's mode has.
+TEST(ChannelSelection, AnEntryCountsWhenItsModeHasTheStatusBit) {
+    struct Case {
+        uint16_t mode;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {0x4, true},  {0x5, true},     {0x8004, true},  {0xFFFF, true},  {0x0, false},
+        {0x3, false}, {0x8000, false}, {0x8003, false}, {0xFFFB, false},
+    };
+    for (const Case& c : cases) {
+        const BdChannelEntry entry{0x10000003, c.mode, 0};
+        const auto chosen = SelectStatusChannel(&entry, sizeof(entry), 1);
+        EXPECT_EQ(chosen.has_value(), c.chosen) << std::hex << c.mode;
+        if (chosen) {
+            EXPECT_EQ(chosen->modeBits, c.mode);
+        }
+    }
+}
+
 TEST(ChannelSelection, ReadsNoEntryPastTheBuffer) {
     // The library claims three entries but the buffer holds one: the third is never read.
     const std::vector<BdChannelEntry> entries = {{0x10000003, 0x0, 0}};

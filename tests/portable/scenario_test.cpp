@@ -86,5 +86,17 @@ TEST(SimScenario, TimedFaultsApplyOnlyInsideTheirWindow) {
     EXPECT_EQ(FindFault(scenario, &printer, "BDGetStatus", 200)->value, -17);
 }
 
+TEST(SimScenario, AFaultWithBufferSparesTheSizeQuestion) {
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(ParseScenario("printer P\n  fault BDGetStatus return -17 withbuffer from 100\n",
+                              &scenario, &error))
+        << error;
+    const SimPrinter& printer = scenario.printers[0];
+    EXPECT_EQ(FindFault(scenario, &printer, "BDGetStatus", 100, true), nullptr);
+    EXPECT_EQ(FindFault(scenario, &printer, "BDGetStatus", 100, false)->value, -17);
+    EXPECT_EQ(FindFault(scenario, &printer, "BDGetStatus", 99, false), nullptr);
+}
+
 }  // namespace
 }  // namespace zelkit

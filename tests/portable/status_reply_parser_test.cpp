@@ -84,6 +84,36 @@ TEST(StatusReplyParser, BinaryFieldsLandInTheirPlaces) {
     EXPECT_EQ(record.RcCode, 0xFF);
 }
 
+// An ink code the printer sends as it is keeps it; any other code is taken from the colour code
+// by the fixed table of six colours; a colour outside it breaks the reply.
+TEST(StatusReplyParser, InkCodesFromTheSixColourCodes) {
+    struct Case {
+        uint8_t code;
+        uint8_t colour;
+        int expectedCode;  // -1: the reply is refused
+    };
+    const Case cases[] = {
+        {0x99, 3, 5}, {0x99, 0, 1}, {0x99, 4, 6},  {0x99, 5, 7},  {0x99, 2, 4},     {0x99, 1, 3},
+        {0x00, 1, 3}, {0x02, 4, 6}, {0x99, 6, -1}, {0x99, 7, -1}, {0x99, 0xFF, -1}, {5, 9, 5},
+        {1, 9, 1},    {6, 9, 6},    {7, 9, 7},     {4, 9, 4},     {3, 9, 3},
+    };
+    for (const Case& c : cases) {
+        StatusRecord record;
+        const int converted =
+            Convert(Binary({0x01, 1, 0x04, 0x0F, 4, 3, c.code, c.colour, 50}), &record);
+        const std::string what = std::to_string(c.code) + "/" + std::to_string(c.colour);
+        if (c.expectedCode < 0) {
+            EXPECT_EQ(converted, 0) << what;
+            continue;
+        }
+        ASSERT_EQ(converted, 1) << what;
+        ASSERT_EQ(record.InkCount, 1) << what;
+        EXPECT_EQ(record.InkCode[0], c.expectedCode) << what;
+        EXPECT_EQ(record.InkColor[0], c.colour) << what;
+        EXPECT_EQ(record.Ink[0], 50) << what;
+    }
+}
+
 TEST(StatusReplyParser, InkLevelsAndFourByteEntries) {
     const Bytes fields = {0x01, 1, 0x00, 0x0F, 21, 4,  //
                           1,    0, 0x7F, 0xA1,         //

@@ -101,10 +101,13 @@ TEST_F(Binding, SelectsAChannelOnlyWithAllMaskBits) {
         WORD mode;
     };
     const Case cases[] = {
-        {0x4, 0x4, 1, 0x4},
-        {0x10000005, 0x3, 1, 0x3},
-        {0x10000005, 0x4, 0, 0},  // offered without the status bit
-        {0x2000001, 0x4, 0, 0},   // not offered
+        {0x4, 0x4, 1, 0x4},         // the mode is the mask
+        {0x10000005, 0x3, 1, 0x3},  // likewise
+        {0x10000005, 0x1, 1, 0x3},  // a mode with more bits than the mask
+        {0x10000005, 0x7, 0, 0},    // two of the mask's three bits are not enough
+        {0x4, 0x5, 0, 0},           // nor is one of two
+        {0x10000005, 0x4, 0, 0},    // offered without the status bit
+        {0x2000001, 0x4, 0, 0},     // not offered
     };
     for (const Case& c : cases) {
         CBdApiChannel channel(kPlainName, zel::kBdKindPrinter, L"First");
