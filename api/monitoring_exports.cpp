@@ -358,6 +358,7 @@ extern "C" int WINAPI PrReleaseRegistry(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName
     return AtExportBoundary(1, [&] {
         TraceScope scope(L"PrReleaseRegistry");
         RegistryRedirectScope redirect(kRedirectByDriver, Text(lpszDrvName));
+        LookupScope lookups;
         const int state = BaseInfo().SetPrinterInformation(
             Text(lpszPrnName), Text(lpszDrvName), Text(lpszPortName), Text(lpszModelID), L"", L"");
         return state != -1 ? 0 : 1;

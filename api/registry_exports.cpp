@@ -6,7 +6,9 @@
 
 #include "api/base_info.h"
 #include "api/exports.h"
+#include "api/export_boundary.h"
 #include "foundation/driver_data_file.h"
+#include "foundation/lookup_scope.h"
 #include "foundation/printer_lists.h"
 #include "foundation/registry_redirect.h"
 #include "foundation/status_store.h"
@@ -29,6 +31,7 @@ int SetRegDefaults(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LP
     // back by the printer library during another export's call for the same driver, this changes
     // nothing, and the holder that call is filling is left alone (CBaseInfo).
     RegistryRedirectScope redirect(kRedirectByDriver, driver);
+    LookupScope lookups;
     if (dataFile.empty() && !model.empty()) {
         dataFile = GetProfilePath(driver, model, printer).value_or(std::wstring());
     }
@@ -48,9 +51,7 @@ int SetRegDefaults(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LP
 extern "C" int WINAPI PrSetRegDefaultValue(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName,
                                            LPCWSTR lpszPortName, LPCWSTR lpszModelID,
                                            LPCWSTR lpszDatFileName) {
-    try {
+    return zel::AtExportBoundary(1, [&] {
         return SetRegDefaults(lpszPrnName, lpszDrvName, lpszPortName, lpszModelID, lpszDatFileName);
-    } catch (...) {
-        return 1;
-    }
+    });
 }

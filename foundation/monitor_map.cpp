@@ -252,7 +252,9 @@ bool IsPrinterPrinting(const std::wstring& printerName) {
     for (wchar_t& c : name) {
         if (c == L'\\') c = L'/';
     }
-    HANDLE marker = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
+    // The printing side makes the marker, perhaps under another account: reading is all that
+    // its existence needs, as the status thread asks it.
+    HANDLE marker = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
     if (marker == nullptr) return false;
     CloseHandle(marker);
     return true;
