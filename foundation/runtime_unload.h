@@ -1,12 +1,11 @@
-// What a library built with this compiler must give back when it is unloaded while its process
-// goes on: the C++ runtime's emergency exception pool (about 73 KB per load) is otherwise never
-// freed, and callers that load and free the library per call would lose it every time.
+// The entry of a library that callers load and free again and again (zelmon.dll, the kit's
+// libraries): it runs the C runtime's entry, which calls DllMain and the library's static
+// destructors, and then gives back what the runtime would keep after the library is freed: the
+// C++ runtime's emergency exception pool (about 73 KB) and the thread-local slots and values of
+// its thread functions (foundation/runtime_threads.cpp). Every library built here links both as
+// objects, with ZelLibraryEntry as its entry point (cmake/unloadable_library.cmake).
 #pragma once
 
-namespace zel {
+#include <windows.h>
 
-// Call from DllMain on DLL_PROCESS_DETACH when the library is freed (reserved is null), not at
-// process exit.
-void ReleaseRuntimeOnUnload();
-
-}  // namespace zel
+extern "C" BOOL WINAPI ZelLibraryEntry(HINSTANCE module, DWORD reason, LPVOID reserved);

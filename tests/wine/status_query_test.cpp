@@ -262,7 +262,6 @@ TEST_F(MonitorLibrary, RepeatedQueriesLeaveHandlesAndMemoryWhereTheyStarted) {
 
 TEST_F(MonitorLibrary, LoadingTheLibraryForEachCallLosesNothing) {
     ScopedInstallData installData({});
-    ScopedScenario scenario(SampleScenario());
     auto loadQueryFree = [] {
         HMODULE library = LoadLibraryW(L"zelmon.dll");
         auto getStatus = reinterpret_cast<PrGetPrinterStatusFn>(
@@ -278,15 +277,33 @@ TEST_F(MonitorLibrary, LoadingTheLibraryForEachCallLosesNothing) {
     // The fixture holds one reference; free it so that every round really loads and unloads.
     FreeLibrary(m_library);
     m_library = nullptr;
-    for (int i = 0; i < 20; ++i) ASSERT_GT(loadQueryFree(), 0);
-    const ProcessResources before = ProcessResources::Now();
-    for (int i = 0; i < 300; ++i) ASSERT_GT(loadQueryFree(), 0) << "round " << i;
-    const ProcessResources after = ProcessResources::Now();
-    EXPECT_EQ(GetModuleHandleW(L"zelmon.dll"), nullptr);
-    EXPECT_EQ(after.nextHandle, before.nextHandle);
-    EXPECT_EQ(after.nextTlsSlot, before.nextTlsSlot);
-    EXPECT_LT(after.heapBytes, before.heapBytes + 300 * 32)
-        << "heap in use went from " << before.heapBytes << " to " << after.heapBytes;
+    struct Case {
+        const char* fault;
+        int rounds;
+        bool heapKept;
+    };
+    // A thrown exception takes the runtime's thread-local storage in both libraries. On i386 it
+    // ends in the printer library's abort() instead, and the exception object is lost with it.
+    constexpr bool kExceptionsCaught = sizeof(void*) == 8;
+    const Case cases[] = {{"", 300, true}, {"fault BDGetStatus throw\n", 100, kExceptionsCaught}};
+    for (const Case& c : cases) {
+        ScopedScenario scenario(c.fault + SampleScenario());
+        auto answered = [&c](int result) {
+            return *c.fault == '\0' ? result > 0 : result == zel::kQueryLibraryFault;
+        };
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(answered(loadQueryFree())) << c.fault;
+        const ProcessResources before = ProcessResources::Now();
+        for (int i = 0; i < c.rounds; ++i) {
+            ASSERT_TRUE(answered(loadQueryFree())) << c.fault << "round " << i;
+        }
+        const ProcessResources after = ProcessResources::Now();
+        EXPECT_EQ(GetModuleHandleW(L"zelmon.dll"), nullptr) << c.fault;
+        EXPECT_EQ(after.nextHandle, before.nextHandle) << c.fault;
+        EXPECT_EQ(after.nextTlsSlot, before.nextTlsSlot) << c.fault;
+        if (!c.heapKept) continue;
+        EXPECT_LT(after.heapBytes, before.heapBytes + c.rounds * 32)
+            << c.fault << "heap in use went from " << before.heapBytes << " to " << after.heapBytes;
+    }
 }
 
 }  // namespace
