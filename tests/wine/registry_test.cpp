@@ -185,10 +185,11 @@ TEST_F(Redirect, FailsWithoutAHelperToLoad) {
     EXPECT_EQ(RedirectResult(kRedirectByPrinter, L""), -1);
     EXPECT_EQ(RedirectResult(kRedirectByPrinter, L"No Such Printer"), -1);
     EXPECT_EQ(RedirectResult(kRedirectByDriver, L"No Such Driver"), -1);
-    // A data file that names a helper that is not there.
+    // A data file that names a helper that is not there (under either architecture's key).
     zeltest::ScopedFileContent dataFile(
         zeltest::InstalledDriverFolder() + L"\\ZJ5000.INI",
-        "[User Mode Printer Driver Information]\r\nSADatI=ZJINST.DAT\r\nKVAUD64=NOHELPER.DLL\r\n");
+        "[User Mode Printer Driver Information]\r\nSADatI=ZJINST.DAT\r\n"
+        "KVAUD64=NOHELPER.DLL\r\nKVAUD01=NOHELPER.DLL\r\n");
     RegistryRedirectScope redirect(kRedirectByPrinter, zelkit::kSamplePrinterName);
     EXPECT_EQ(redirect.Result(), -1);
     EXPECT_FALSE(IsRegistryRedirected());
