@@ -1,5 +1,6 @@
 #include "tests/wine/monitor_fixture.h"
 
+#include "api/exports.h"
 #include "foundation/status_store.h"
 
 namespace zeltest {
@@ -53,6 +54,13 @@ bool MessageSink::WaitFor(UINT message, DWORD waitMs, int* result) {
         if (m_pending.size() != before) continue;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
+}
+
+Poll GetStatus(int enableGetStatusErr) {
+    Poll poll;
+    poll.result = PrGetStatus(enableGetStatusErr, &poll.popup, &poll.sound, &poll.printing,
+                              &poll.real, &poll.simple);
+    return poll;
 }
 
 std::wstring SamplePrinterKey() {

@@ -58,4 +58,16 @@ class MessageSink {
 // The sample printer's key in the user's lists (created when missing).
 std::wstring SamplePrinterKey();
 
+// What one PrGetStatus answered; the outputs start with values it never writes.
+struct Poll {
+    int result = 0;
+    BYTE popup = 0xAA;
+    BYTE sound = 0xAA;
+    BYTE printing = 0xAA;
+    int real = -7;
+    int simple = -7;
+};
+
+Poll GetStatus(int enableGetStatusErr = 0);
+
 }  // namespace zeltest

@@ -30,22 +30,6 @@ std::string Printer(const std::string& channels, const std::string& reply,
            channels + "status 0 " + reply + "\n" + extraLines;
 }
 
-struct Poll {
-    int result = 0;
-    BYTE popup = 0xAA;
-    BYTE sound = 0xAA;
-    BYTE printing = 0xAA;
-    int real = -7;
-    int simple = -7;
-};
-
-Poll GetStatus(int enableGetStatusErr = 0) {
-    Poll poll;
-    poll.result = PrGetStatus(enableGetStatusErr, &poll.popup, &poll.sound, &poll.printing,
-                              &poll.real, &poll.simple);
-    return poll;
-}
-
 class MonitoringBranches : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -4,23 +4,13 @@
 #include <cstring>
 
 #include "status/status_reply_parser.h"
+#include "tools/zelquery/refusal_reason.h"
 #include "tools/zelquery/query_result_text.h"
 
 namespace zelquery {
 namespace {
 
 using json = Json;
-
-// Keeps the parser's last word on why a reply was refused.
-class ReasonTrace : public zel::StatusParseTrace {
-  public:
-    void Line(const char* text) override { m_last = text; }
-    void Dump(const uint8_t*, size_t, const char*) override {}
-    const std::string& Last() const { return m_last; }
-
-  private:
-    std::string m_last;
-};
 
 bool StartsWith(const unsigned char* bytes, size_t count, const char* prefix) {
     const size_t length = std::strlen(prefix);
@@ -101,7 +91,7 @@ json StatusReplyJson(const std::string& printerUtf8, const unsigned char* bytes,
                   {"text", textForm ? ByteString(bytes, count) : json(nullptr)}};
     json out = {{"printer", printerUtf8}, {"reply", std::move(reply)}};
     zel::StatusRecord record{};
-    ReasonTrace trace;
+    RefusalReason trace;
     if (zel::ConvertStatusInfo(&record, bytes, count, &trace) == 1) {
         out["status"] = DecodedJson(record, std::strcmp(form, "binary") == 0);
         out["decode_error"] = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "status/status_reply_parser.h"
+#include "tools/zelquery/refusal_reason.h"
 
 namespace zelquery {
 
@@ -65,17 +66,6 @@ std::string EscapedText(const unsigned char* bytes, size_t count) {
 
 namespace {
 
-// Keeps the parser's last word on why a reply was refused.
-class ReasonTrace : public zel::StatusParseTrace {
-  public:
-    void Line(const char* text) override { m_last = text; }
-    void Dump(const uint8_t*, size_t, const char*) override {}
-    const std::string& Last() const { return m_last; }
-
-  private:
-    std::string m_last;
-};
-
 std::string Hex(unsigned value, int digits) {
     char text[16];
     std::snprintf(text, sizeof(text), "0x%0*X", digits, value);
@@ -95,7 +85,7 @@ std::string InkLevel(uint8_t level) {
 
 std::string DescribeStatus(const unsigned char* bytes, size_t count) {
     zel::StatusRecord record{};
-    ReasonTrace trace;
+    RefusalReason trace;
     if (zel::ConvertStatusInfo(&record, bytes, count, &trace) != 1) {
         return "cannot decode: " + (trace.Last().empty() ? std::string("unknown") : trace.Last()) +
                "\n";
