@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "foundation/message_boxes.h"
 #include "foundation/trace.h"
 
 namespace zel {
@@ -127,8 +128,7 @@ UINT MessageBoxTypeFor(const std::wstring& text, const std::wstring& caption, UI
 }
 
 int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
-    return MessageBoxW(owner, text.c_str(), caption.c_str(),
-                       MessageBoxTypeFor(text, caption, type));
+    return CurrentMessageBoxes().Show(owner, text, caption, MessageBoxTypeFor(text, caption, type));
 }
 
 }  // namespace zel
