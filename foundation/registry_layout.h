@@ -65,6 +65,7 @@ constexpr wchar_t kZelCommonKey[] = L"Software\\KAVRO\\ZEL3\\ZELCommon";  // red
 constexpr wchar_t kRstFreplace[] = L"RST_FREPLACE";
 constexpr wchar_t kErrBdApiInUse[] = L"ERR_BDAPIINUSE";
 constexpr wchar_t kErrOthers[] = L"ERR_OTHERS";
+constexpr wchar_t kSnmpCommunity[] = L"SnmpCommunity";  // ZELCommon; never traced
 constexpr wchar_t kMenuSubKey[] = L"\\Menu";  // after the driver key; redirectable
 constexpr wchar_t kMachineDebugKey[] = L"Software\\Kavro\\ZEL3\\Debug";
 constexpr wchar_t kDebugSysTimeStr[] = L"DebugSysTimeStr";

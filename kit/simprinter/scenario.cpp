@@ -91,7 +91,159 @@ std::optional<SimFault> ParseFault(std::string_view rest) {
     return fault;
 }
 
+bool ParseSnmpOption(std::string_view rest, SimSnmp* snmp) {
+    const std::string_view option = NextWord(&rest);
+    if (option == "error") {
+        const std::optional<int64_t> status = ParseInteger(NextWord(&rest));
+        if (!status || *status < 0 || *status > 0x7F) return false;
+        snmp->errorStatus = static_cast<int>(*status);
+        if (rest.empty()) return true;
+        const std::optional<int64_t> index =
+            NextWord(&rest) == "index" ? ParseInteger(NextWord(&rest)) : std::nullopt;
+        if (!index || *index < 0 || *index > 0x7F || !rest.empty()) return false;
+        snmp->errorIndex = static_cast<int>(*index);
+        return true;
+    }
+    if (option == "malformed") {
+        const std::string_view kind = NextWord(&rest);
+        if (kind == "truncated") {
+            snmp->malformed = SimSnmp::Malformed::Truncated;
+        } else if (kind == "longlength") {
+            snmp->malformed = SimSnmp::Malformed::LongLength;
+        } else if (kind == "deep") {
+            snmp->malformed = SimSnmp::Malformed::Deep;
+        } else if (kind == "garbage") {
+            snmp->malformed = SimSnmp::Malformed::Garbage;
+        } else {
+            return false;
+        }
+        return rest.empty();
+    }
+    if (option == "community") {
+        snmp->community = std::string(NextWord(&rest));
+        return !snmp->community.empty() && rest.empty();
+    }
+    return false;
+}
+
+// One BER element with the shortest length form.
+std::string Tlv(uint8_t tag, const std::string& content) {
+    std::string element(1, static_cast<char>(tag));
+    if (content.size() < 0x80) {
+        element.push_back(static_cast<char>(content.size()));
+    } else {
+        element.push_back(static_cast<char>(0x82));
+        element.push_back(static_cast<char>(content.size() >> 8));
+        element.push_back(static_cast<char>(content.size() & 0xFF));
+    }
+    return element + content;
+}
+
+std::string OneByteInteger(int value) {
+    return Tlv(0x02, std::string(1, static_cast<char>(value)));
+}
+
+// Reads one element's tag and length at *at; false when it does not fit.
+bool ReadHeader(std::string_view bytes, size_t* at, uint8_t* tag, size_t* length) {
+    if (bytes.size() - *at < 2) return false;
+    *tag = static_cast<uint8_t>(bytes[(*at)++]);
+    const uint8_t first = static_cast<uint8_t>(bytes[(*at)++]);
+    if (first < 0x80) {
+        *length = first;
+    } else {
+        const size_t width = first & 0x7F;
+        if (width == 0 || width > 2 || bytes.size() - *at < width) return false;
+        *length = 0;
+        for (size_t i = 0; i < width; ++i)
+            *length = (*length << 8) | static_cast<uint8_t>(bytes[(*at)++]);
+    }
+    return *length <= bytes.size() - *at;
+}
+
 }  // namespace
+
+std::vector<const SimReply*> RepliesFor(const SimPrinter& printer, std::string_view command) {
+    std::vector<const SimReply*> sequence;
+    for (const SimReply& reply : printer.replies) {
+        if (!sequence.empty()) {
+            if (reply.commandPrefix == sequence.front()->commandPrefix) sequence.push_back(&reply);
+        } else if (command.substr(0, reply.commandPrefix.size()) == reply.commandPrefix) {
+            sequence.push_back(&reply);
+        }
+    }
+    return sequence;
+}
+
+bool CommandOfSnmpRequest(std::string_view request, std::string* command, std::string* community) {
+    size_t at = 0;
+    uint8_t tag = 0;
+    size_t length = 0;
+    // SEQUENCE { version, community, GetRequest { id, status, index, { { oid, NULL } } } }
+    if (!ReadHeader(request, &at, &tag, &length) || tag != 0x30) return false;
+    if (!ReadHeader(request, &at, &tag, &length) || tag != 0x02) return false;
+    at += length;
+    if (!ReadHeader(request, &at, &tag, &length) || tag != 0x04) return false;
+    *community = std::string(request.substr(at, length));
+    at += length;
+    if (!ReadHeader(request, &at, &tag, &length) || tag != 0xA0) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!ReadHeader(request, &at, &tag, &length) || tag != 0x02) return false;
+        at += length;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!ReadHeader(request, &at, &tag, &length) || tag != 0x30) return false;
+    }
+    if (!ReadHeader(request, &at, &tag, &length) || tag != 0x06) return false;
+    const std::string_view oid = request.substr(at, length);
+    // 1.3.6.1.4.1, the maker's two-byte number, then .1.2.2 and the path.
+    if (oid.size() < 10 || oid.substr(0, 5) != std::string_view("\x2B\x06\x01\x04\x01", 5) ||
+        oid.substr(7, 3) != std::string_view("\x01\x02\x02", 3)) {
+        return false;
+    }
+    std::string_view suffix;
+    if (oid.substr(10, 5) == std::string_view("\x2C\x01\x01\x02\x01", 5)) {
+        suffix = oid.substr(15);
+    } else if (oid.size() >= 18 && oid.substr(10, 4) == std::string_view("\x28\x01\x01\x02", 4)) {
+        suffix = oid.substr(18);
+    } else {
+        return false;
+    }
+    command->clear();
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        const uint8_t byte = static_cast<uint8_t>(suffix[i]);
+        if (i >= 6 && byte == 0x81 && i + 1 < suffix.size()) {
+            command->push_back(static_cast<char>(0x80 + static_cast<uint8_t>(suffix[++i])));
+        } else {
+            command->push_back(static_cast<char>(byte));
+        }
+    }
+    return true;
+}
+
+std::string MakeSnmpResponse(const SimSnmp& snmp, const std::string& community,
+                             const std::string* reply) {
+    if (snmp.malformed == SimSnmp::Malformed::Garbage) return "this is not SNMP";
+    std::string value = reply != nullptr ? Tlv(0x04, std::string(1, '\0') + *reply) : Tlv(0x05, "");
+    if (snmp.errorStatus != 0) value = Tlv(0x05, "");
+    if (snmp.malformed == SimSnmp::Malformed::Deep) {
+        for (int level = 0; level < 40; ++level) value = Tlv(0x30, value);
+    }
+    const std::string binding = Tlv(0x30, Tlv(0x06, "\x2B\x06\x01") + value);
+    const std::string pdu = Tlv(
+        0xA2, OneByteInteger(1) + OneByteInteger(snmp.errorStatus) +
+                  OneByteInteger(snmp.errorStatus != 0 ? snmp.errorIndex : 0) + Tlv(0x30, binding));
+    const std::string content = OneByteInteger(0) + Tlv(0x04, community) + pdu;
+    std::string message = Tlv(0x30, content);
+    switch (snmp.malformed) {
+        case SimSnmp::Malformed::Truncated: message.resize(message.size() - 3); break;
+        case SimSnmp::Malformed::LongLength:
+            // The message claims almost four gigabytes.
+            message = std::string("\x30\x84\xFF\xFF\xFF\xF0", 6) + content;
+            break;
+        default: break;
+    }
+    return message;
+}
 
 std::optional<std::string> UnescapeSimText(std::string_view text) {
     std::string out;
@@ -177,11 +329,21 @@ bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error
             printer->statuses.push_back({static_cast<uint32_t>(*at), *bytes});
         } else if (keyword == "reply") {
             const std::optional<std::string> prefix = UnescapeSimText(NextWord(&rest));
+            if (prefix && !prefix->empty() && Trim(rest) == "timeout") {
+                printer->replies.push_back({*prefix, std::string(), true});
+                continue;
+            }
             const std::optional<std::string> bytes = ParsePayload(rest);
             if (!prefix || prefix->empty() || !bytes) {
-                return fail("reply needs: COMMAND text|hex REPLY");
+                return fail("reply needs: COMMAND text|hex REPLY, or COMMAND timeout");
             }
-            printer->replies.push_back({*prefix, *bytes});
+            printer->replies.push_back({*prefix, *bytes, false});
+        } else if (keyword == "snmp") {
+            if (!ParseSnmpOption(rest, &printer->snmp)) {
+                return fail(
+                    "snmp needs: error STATUS [index N] | malformed "
+                    "truncated|longlength|deep|garbage | community TEXT");
+            }
         } else {
             return fail("unknown keyword");
         }

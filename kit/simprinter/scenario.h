@@ -31,9 +31,21 @@ struct SimStatus {
     std::string bytes;
 };
 
+// Replies with the same command prefix answer the sends that match it in turn; the last one
+// answers every later send.
 struct SimReply {
     std::string commandPrefix;  // a sent command beginning with these bytes gets this reply
     std::string bytes;
+    bool timeout = false;  // nothing comes back: the receive answers -10 at once
+};
+
+// How the printer's print server answers SNMP requests on channel 0x4.
+struct SimSnmp {
+    enum class Malformed { None, Truncated, LongLength, Deep, Garbage };
+    int errorStatus = 0;  // when not 0, every response reports it
+    int errorIndex = 1;
+    Malformed malformed = Malformed::None;
+    std::string community;  // when set, requests with another community get no response
 };
 
 struct SimPrinter {
@@ -44,6 +56,7 @@ struct SimPrinter {
     std::vector<SimChannel> channels;
     std::vector<SimStatus> statuses;  // in time order
     std::vector<SimReply> replies;
+    SimSnmp snmp;
     std::vector<SimFault> faults;
 };
 
@@ -57,6 +70,20 @@ bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error
 
 // "\r", "\n", "\t", "\\", "\xHH" and "\s" (a space) in a text; nothing on a bad escape.
 std::optional<std::string> UnescapeSimText(std::string_view text);
+
+// The replies of the first prefix that the sent command begins with, in their order; empty when
+// none matches.
+std::vector<const SimReply*> RepliesFor(const SimPrinter& printer, std::string_view command);
+
+// The command an SNMP GetRequest carries in its identifier after the maker's command path
+// (".2.2.44.1.1.2.1") or job reset path (".2.2.40.1.1.2" and two length arcs), its high bytes
+// decoded; false when the bytes are no such request. community receives the request's community.
+bool CommandOfSnmpRequest(std::string_view request, std::string* command, std::string* community);
+
+// The GetResponse to a request whose command the printer answers with reply (nothing for a NULL
+// value), shaped by the scenario's SNMP options.
+std::string MakeSnmpResponse(const SimSnmp& snmp, const std::string& community,
+                             const std::string* reply);
 
 // The status in force at a time: the last one whose time has come, or none.
 const SimStatus* StatusAt(const SimPrinter& printer, uint32_t elapsedMs);

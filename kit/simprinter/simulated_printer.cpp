@@ -24,13 +24,21 @@ constexpr int kNotFound = -2;
 constexpr int kNotInitialised = -3;
 constexpr int kTimeout = -10;
 
+// What a send left for the next receive: bytes, or a silence the receive reports at once.
+struct PendingReply {
+    std::string bytes;
+    bool timeout = false;
+};
+
 struct OpenChannel {
     size_t printer;
     uint32_t id;
     uint16_t mode;
-    std::deque<std::string> pendingReplies;
+    std::deque<PendingReply> pendingReplies;
     bool cancelled = false;
 };
+
+constexpr uint32_t kNetworkChannel = 0x4;
 
 // Windows' own lock and condition variable: a library that is loaded and unloaded for every
 // query must not take a thread-local slot of the C++ runtime's thread layer each time.
@@ -61,6 +69,8 @@ struct SimState {
     DWORD startTick = 0;
     int nextHandle = 1;
     std::map<int, OpenChannel> channels;
+    // Per printer and reply prefix: how many sends it has answered.
+    std::map<std::pair<size_t, std::string>, size_t> repliesGiven;
 };
 
 // A plain global rather than a function-local static: the guarded initialisation of the latter
@@ -172,6 +182,7 @@ static int Initialize() {
         if (!FaultFor("BDInitialize", nullptr, &fault)) {
             state.initialised = true;
             state.initialiseCount = 1;
+            state.repliesGiven.clear();
             state.startTick = GetTickCount();
             return 0;
         }
@@ -294,31 +305,66 @@ int WINAPI BDGetDeviceID(int kind, const char* name, char* buffer, int* size) {
     return Fail(fault);
 }
 
-int WINAPI BDSend(int handle, const void* bytes, int count) {
+static std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char byte : bytes) {
+        hex.push_back(digits[byte >> 4]);
+        hex.push_back(digits[byte & 0xF]);
+    }
+    return hex.empty() ? "-" : hex;
+}
+
+// The next answer of the printer to a command, in the order of its scenario's replies.
+static const zelkit::SimReply* NextReply(SimState& state, size_t printerIndex,
+                                         const SimPrinter& printer, const std::string& command) {
+    const std::vector<const zelkit::SimReply*> sequence = zelkit::RepliesFor(printer, command);
+    if (sequence.empty()) return nullptr;
+    size_t& given = state.repliesGiven[{printerIndex, sequence.front()->commandPrefix}];
+    const zelkit::SimReply* reply = sequence[std::min(given, sequence.size() - 1)];
+    ++given;
+    return reply;
+}
+
+static int SendOf(int handle, const void* bytes, int count, std::string* command) {
     SimState& state = State();
     SimFault fault;
     {
         SimGuard guard(state.lock);
         auto channel = state.channels.find(handle);
         if (channel == state.channels.end()) return kNotFound;
-        const SimPrinter& printer = state.scenario.printers[channel->second.printer];
+        const size_t printerIndex = channel->second.printer;
+        const SimPrinter& printer = state.scenario.printers[printerIndex];
         if (!FaultFor("BDSend", &printer, &fault)) {
             if (bytes == nullptr || count < 0) return -1;
             const std::string sent(static_cast<const char*>(bytes), static_cast<size_t>(count));
-            for (const zelkit::SimReply& reply : printer.replies) {
-                if (sent.compare(0, reply.commandPrefix.size(), reply.commandPrefix) == 0) {
-                    channel->second.pendingReplies.push_back(reply.bytes);
-                    WakeAllConditionVariable(&state.replyArrived);
-                    break;
+            *command = sent;
+            PendingReply pending{std::string(), true};
+            std::string community;
+            const bool snmp = channel->second.id == kNetworkChannel &&
+                              zelkit::CommandOfSnmpRequest(sent, command, &community);
+            const zelkit::SimReply* reply = NextReply(state, printerIndex, printer, *command);
+            if (snmp) {
+                // A print server ignores a request with a community it does not accept.
+                if (printer.snmp.community.empty() || printer.snmp.community == community) {
+                    const bool answered = reply != nullptr && !reply->timeout;
+                    pending = {zelkit::MakeSnmpResponse(printer.snmp, community,
+                                                        answered ? &reply->bytes : nullptr),
+                               false};
+                    if (reply != nullptr && reply->timeout) pending.timeout = true;
                 }
+            } else if (reply != nullptr && !reply->timeout) {
+                pending = {reply->bytes, false};
             }
+            channel->second.pendingReplies.push_back(pending);
+            WakeAllConditionVariable(&state.replyArrived);
             return count;
         }
     }
     return Fail(fault);
 }
 
-int WINAPI BDReceive(int handle, void* buffer, int* size, int waitMs) {
+static int ReceiveOf(int handle, void* buffer, int* size, int waitMs) {
     SimState& state = State();
     SimFault fault;
     {
@@ -344,7 +390,12 @@ int WINAPI BDReceive(int handle, void* buffer, int* size, int waitMs) {
                     break;
                 }
             }
-            const int copied = CopyOut(channel->second.pendingReplies.front(), buffer, size);
+            const PendingReply& pending = channel->second.pendingReplies.front();
+            if (pending.timeout) {
+                channel->second.pendingReplies.pop_front();
+                return kTimeout;
+            }
+            const int copied = CopyOut(pending.bytes, buffer, size);
             if (copied >= 0) channel->second.pendingReplies.pop_front();
             return copied;
         }
@@ -352,7 +403,7 @@ int WINAPI BDReceive(int handle, void* buffer, int* size, int waitMs) {
     return Fail(fault);
 }
 
-int WINAPI BDReceiveCancel(int handle) {
+static int ReceiveCancelOf(int handle) {
     SimState& state = State();
     SimGuard guard(state.lock);
     auto channel = state.channels.find(handle);
@@ -386,6 +437,29 @@ int WINAPI BDOpenChannel(int kind, const char* name, DWORD channelId) {
 int WINAPI BDCloseChannel(int handle) {
     const int result = CloseChannelOf(handle);
     LogCall("BDCloseChannel " + std::to_string(handle) + " " + std::to_string(result));
+    return result;
+}
+
+int WINAPI BDSend(int handle, const void* bytes, int count) {
+    std::string command;
+    const int result = SendOf(handle, bytes, count, &command);
+    const std::string sent =
+        bytes != nullptr && count > 0 ? std::string(static_cast<const char*>(bytes), count) : "";
+    LogCall("BDSend " + std::to_string(handle) + " " + std::to_string(result) + " " + Hex(sent) +
+            " " + Hex(command));
+    return result;
+}
+
+int WINAPI BDReceive(int handle, void* buffer, int* size, int waitMs) {
+    const int result = ReceiveOf(handle, buffer, size, waitMs);
+    LogCall("BDReceive " + std::to_string(handle) + " " + (buffer != nullptr ? "1" : "0") + " " +
+            std::to_string(waitMs) + " " + std::to_string(result));
+    return result;
+}
+
+int WINAPI BDReceiveCancel(int handle) {
+    const int result = ReceiveCancelOf(handle);
+    LogCall("BDReceiveCancel " + std::to_string(handle) + " " + std::to_string(result));
     return result;
 }
 
