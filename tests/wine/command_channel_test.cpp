@@ -13,6 +13,7 @@
 #include "comm/snmp_packet.h"
 #include "foundation/registry_key.h"
 #include "foundation/registry_layout.h"
+#include "foundation/trace.h"
 #include "tests/wine/kit_fixture.h"
 #include "tests/wine/monitor_fixture.h"
 #include "tests/wine/sim_call_log.h"
@@ -317,6 +318,78 @@ TEST_F(CommandChannel, JobResetOnTheNetworkChannelTakesTheFormThePrintServerAnsw
     CBdCmdChnl channel(L"", zel::kBdKindPrinter, kSamplePrinter);
     const std::vector<uint8_t> tooLong(33, 'h');
     EXPECT_FALSE(channel.ResetPrinterRJ(1, 0, tooLong.data(), tooLong.size()));
+}
+
+// The trace switched on for the life of the object, its file emptied first and removed after.
+class ScopedTrace {
+  public:
+    ScopedTrace() : m_path(zel::TraceLogPath()) {
+        const std::wstring folder = m_path.substr(0, m_path.rfind(L'\\'));
+        CreateDirectoryW(folder.substr(0, folder.rfind(L'\\')).c_str(), nullptr);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        DeleteFileW(m_path.c_str());
+        SetSwitch(1);
+    }
+    ~ScopedTrace() {
+        SetSwitch(0);
+        DeleteFileW(m_path.c_str());
+    }
+    // The file's text, narrowed, without blanks (a dump's hex bytes run together).
+    std::string Compact() const {
+        const std::string bytes = ReadFileBytes(m_path);
+        std::string text;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            if (bytes[i] != ' ' && bytes[i + 1] == 0) text.push_back(bytes[i]);
+        }
+        return text;
+    }
+
+  private:
+    static void SetSwitch(DWORD on) {
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, zel::layout::kTraceSwitchKey, 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        if (on != 0) {
+            RegSetValueExW(key, zel::layout::kTraceSwitchValue, 0, REG_DWORD,
+                           reinterpret_cast<const BYTE*>(&on), sizeof on);
+        } else {
+            RegDeleteValueW(key, zel::layout::kTraceSwitchValue);
+        }
+        RegCloseKey(key);
+        zel::ReloadTraceSwitch();
+    }
+    std::wstring m_path;
+};
+
+TEST_F(CommandChannel, TheCommunityNeverReachesTheTrace) {
+    ScopedCommunity community(L"s3cret");
+    ScopedTrace trace;
+    ScopedScenario scenario(SampleScenario(kD4DeviceId, kNetworkChannels,
+                                           "snmp community s3cret\nreply st text ST:04;\n"
+                                           "reply ii text ii:ok;\n"));
+    CBdCmdChnl channel(L"", zel::kBdKindPrinter, kSamplePrinter);
+    CompletionLog completions(&channel);
+    const DWORD ids[] = {0x4};
+    ASSERT_TRUE(channel.StartBlockingThread(nullptr, ids, sizeof ids));
+    channel.EndBlockingThread(1);
+    ASSERT_TRUE(channel.StartBlockingThread(nullptr, &CompletionLog::Callback, &completions));
+    const CommandBytes st = zel::MakeStatusCommand();
+    ASSERT_TRUE(channel.QueueRequest(st.data(), static_cast<int>(st.size())));
+    ASSERT_TRUE(completions.WaitFor(1, kWaitMs));
+    ASSERT_TRUE(channel.QueueInkInformation(0));
+    ASSERT_TRUE(completions.WaitFor(2, kWaitMs));
+    channel.EndBlockingThread(1);
+    EXPECT_EQ(Text(completions.Completions()[1].record.reply), "ii:ok;") << "sent through SNMP";
+
+    const std::string text = trace.Compact();
+    EXPECT_NE(text.find("sendcommanddata:"), std::string::npos) << "the requests were dumped";
+    EXPECT_NE(text.find("<REALDATA>"), std::string::npos) << "and the responses";
+    for (const char* secret : {"s3cret", "733363726574"}) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    }
+    std::string upper;
+    for (char c : text) upper.push_back(static_cast<char>(toupper(static_cast<unsigned char>(c))));
+    EXPECT_EQ(upper.find("733363726574"), std::string::npos);
 }
 
 TEST_F(CommandChannel, EndingIsPromptWhileAReplyIsAwaited) {
