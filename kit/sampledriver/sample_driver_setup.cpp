@@ -59,7 +59,7 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
         dependents.push_back(L'\0');
         dependents += source + helper;
         dependents.push_back(L'\0');
-        for (const wchar_t* resources : {L"ZJRES_EN.DLL", L"ZJRES_JA.DLL"}) {
+        for (const wchar_t* resources : {L"ZJRES_EN.DLL", L"ZJRES_JA.DLL", L"ZJBMP.DLL"}) {
             dependents += source + resources;
             dependents.push_back(L'\0');
         }
@@ -101,7 +101,7 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
     const wchar_t* settingsLibrary = L"kvset32.dll";
 #endif
     for (const wchar_t* file : {L"ZJUTIL.DLL", L"ZJUTWND.DLL", L"ZJUTNOSUP.DLL", settingsLibrary,
-                                L"ZJRES_EN.DLL", L"ZJRES_JA.DLL"}) {
+                                L"ZJRES_EN.DLL", L"ZJRES_JA.DLL", L"ZJBMP.DLL"}) {
         const std::wstring from = source + file;
         const std::wstring to = setup.installFolder + L"\\" + file;
         if (!setup.installFolder.empty() && !CopyFileW(from.c_str(), to.c_str(), FALSE)) {

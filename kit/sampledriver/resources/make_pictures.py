@@ -1,0 +1,348 @@
+#!/usr/bin/env python3
+"""Draws the sample driver's pictures and icons (standard library only) and writes them beside
+this script: 24-bit BMPs for the status and progress pictures, .ico files for the icons, and the
+pictures of the bitmap library (bmp_lib/). Run it again after changing a drawing; the outputs are
+committed so that a build needs no Python."""
+
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# A 5 x 7 font for the few letters the pictures print.
+FONT = {
+    'K': ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    'A': ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    'V': ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    'R': ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    'O': ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    'Z': ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
+    'J': ["00111", "00010", "00010", "00010", "00010", "10010", "01100"],
+    '5': ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
+    '0': ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    '!': ["00100", "00100", "00100", "00100", "00100", "00000", "00100"],
+    'i': ["00100", "00000", "01100", "00100", "00100", "00100", "01110"],
+    '?': ["01110", "10001", "00001", "00110", "00100", "00000", "00100"],
+    ' ': ["00000"] * 7,
+}
+
+
+class Canvas:
+    """RGBA pixels, top row first; alpha 0 is transparent (icons only)."""
+
+    def __init__(self, width, height, colour=(255, 255, 255), alpha=255):
+        self.w, self.h = width, height
+        self.px = [[(colour[0], colour[1], colour[2], alpha) for _ in range(width)]
+                   for _ in range(height)]
+
+    def put(self, x, y, colour, alpha=255):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            if alpha >= 255:
+                self.px[y][x] = (colour[0], colour[1], colour[2], 255)
+            else:
+                r, g, b, a = self.px[y][x]
+                k = alpha / 255.0
+                self.px[y][x] = (int(r + (colour[0] - r) * k), int(g + (colour[1] - g) * k),
+                                 int(b + (colour[2] - b) * k), max(a, alpha))
+
+    def rect(self, x0, y0, x1, y1, colour):
+        for y in range(max(0, y0), min(self.h, y1)):
+            for x in range(max(0, x0), min(self.w, x1)):
+                self.put(x, y, colour)
+
+    def vgradient(self, x0, y0, x1, y1, top, bottom):
+        for y in range(y0, y1):
+            t = (y - y0) / max(1, y1 - y0 - 1)
+            c = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(3))
+            self.rect(x0, y, x1, y + 1, c)
+
+    def frame(self, x0, y0, x1, y1, colour):
+        self.rect(x0, y0, x1, y0 + 1, colour)
+        self.rect(x0, y1 - 1, x1, y1, colour)
+        self.rect(x0, y0, x0 + 1, y1, colour)
+        self.rect(x1 - 1, y0, x1, y1, colour)
+
+    def disc(self, cx, cy, r, colour):
+        # Edge pixels are blended by coverage (4 x 4 samples) for smooth circles.
+        for y in range(int(cy - r) - 1, int(cy + r) + 2):
+            for x in range(int(cx - r) - 1, int(cx + r) + 2):
+                inside = sum(1 for sy in range(4) for sx in range(4)
+                             if (x + (sx + 0.5) / 4 - cx) ** 2 + (y + (sy + 0.5) / 4 - cy) ** 2
+                             <= r * r)
+                if inside:
+                    self.put(x, y, colour, inside * 255 // 16)
+
+    def polygon(self, points, colour):
+        ys = [p[1] for p in points]
+        for y in range(int(min(ys)), int(max(ys)) + 1):
+            for x in range(self.w):
+                cover = 0
+                for sy in range(4):
+                    for sx in range(4):
+                        if self._inside(points, x + (sx + 0.5) / 4, y + (sy + 0.5) / 4):
+                            cover += 1
+                if cover:
+                    self.put(x, y, colour, cover * 255 // 16)
+
+    @staticmethod
+    def _inside(points, x, y):
+        inside = False
+        j = len(points) - 1
+        for i in range(len(points)):
+            xi, yi = points[i]
+            xj, yj = points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                inside = not inside
+            j = i
+        return inside
+
+    def text(self, x, y, s, colour, scale=1):
+        for ch in s:
+            rows = FONT[ch]
+            for ry, row in enumerate(rows):
+                for rx, bit in enumerate(row):
+                    if bit == '1':
+                        self.rect(x + rx * scale, y + ry * scale, x + (rx + 1) * scale,
+                                  y + (ry + 1) * scale, colour)
+            x += 6 * scale
+
+
+def write_bmp(path, canvas):
+    row_bytes = (canvas.w * 3 + 3) & ~3
+    data = bytearray()
+    for y in range(canvas.h - 1, -1, -1):
+        row = bytearray()
+        for r, g, b, _ in canvas.px[y]:
+            row += bytes((b, g, r))
+        row += b'\0' * (row_bytes - len(row))
+        data += row
+    header = struct.pack('<IiiHHIIiiII', 40, canvas.w, canvas.h, 1, 24, 0, len(data), 2835,
+                         2835, 0, 0)
+    with open(path, 'wb') as f:
+        f.write(struct.pack('<2sIHHI', b'BM', 14 + 40 + len(data), 0, 0, 14 + 40))
+        f.write(header)
+        f.write(data)
+
+
+def icon_image(canvas):
+    xor = bytearray()
+    for y in range(canvas.h - 1, -1, -1):
+        for r, g, b, a in canvas.px[y]:
+            xor += bytes((b, g, r, a))
+    mask_row = ((canvas.w + 31) // 32) * 4
+    mask = bytearray()
+    for y in range(canvas.h - 1, -1, -1):
+        bits = bytearray(mask_row)
+        for x, (_, _, _, a) in enumerate(canvas.px[y]):
+            if a == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bits
+    header = struct.pack('<IiiHHIIiiII', 40, canvas.w, canvas.h * 2, 1, 32, 0,
+                         len(xor) + len(mask), 0, 0, 0, 0)
+    return header + xor + mask
+
+
+def write_ico(path, canvases):
+    images = [icon_image(c) for c in canvases]
+    offset = 6 + 16 * len(images)
+    out = bytearray(struct.pack('<HHH', 0, 1, len(images)))
+    for c, img in zip(canvases, images):
+        out += struct.pack('<BBBBHHII', c.w % 256, c.h % 256, 0, 0, 1, 32, len(img), offset)
+        offset += len(img)
+    for img in images:
+        out += img
+    with open(path, 'wb') as f:
+        f.write(out)
+
+
+# Colours of the product.
+BODY = (226, 229, 233)
+BODY_DARK = (168, 174, 182)
+BODY_EDGE = (96, 104, 116)
+SLOT = (58, 64, 74)
+PAPER = (255, 255, 255)
+PAPER_EDGE = (178, 184, 192)
+GREEN = (46, 170, 80)
+AMBER = (240, 160, 20)
+RED = (214, 48, 40)
+BLUE = (24, 96, 170)
+
+
+def printer(c, body=BODY, dark=BODY_DARK, lamp=GREEN, paper_out=14, paper_in=True,
+            ox=0, oy=0, scale=1.0):
+    """A desktop inkjet printer seen from the front, slightly from above."""
+    def s(v):
+        return int(round(v * scale))
+    x0, y0 = ox, oy
+    # Sheets standing in the rear tray.
+    if paper_in:
+        c.polygon([(x0 + s(30), y0 + s(30)), (x0 + s(38), y0 + s(6)), (x0 + s(78), y0 + s(6)),
+                   (x0 + s(82), y0 + s(30))], PAPER_EDGE)
+        c.polygon([(x0 + s(31), y0 + s(30)), (x0 + s(39), y0 + s(8)), (x0 + s(77), y0 + s(8)),
+                   (x0 + s(81), y0 + s(30))], PAPER)
+        for k in range(3):
+            c.rect(x0 + s(44), y0 + s(13 + 4 * k), x0 + s(72), y0 + s(14 + 4 * k), (214, 218, 224))
+    # Top cover and body.
+    c.polygon([(x0 + s(14), y0 + s(36)), (x0 + s(24), y0 + s(26)), (x0 + s(88), y0 + s(26)),
+               (x0 + s(98), y0 + s(36))], dark)
+    c.vgradient(x0 + s(10), y0 + s(36), x0 + s(102), y0 + s(70), body, dark)
+    c.frame(x0 + s(10), y0 + s(36), x0 + s(102), y0 + s(70), BODY_EDGE)
+    # Output slot and the sheet coming out of it.
+    c.rect(x0 + s(24), y0 + s(54), x0 + s(88), y0 + s(58), SLOT)
+    if paper_out > 0:
+        c.polygon([(x0 + s(28), y0 + s(57)), (x0 + s(84), y0 + s(57)),
+                   (x0 + s(86), y0 + s(57 + paper_out)), (x0 + s(26), y0 + s(57 + paper_out))],
+                  PAPER_EDGE)
+        c.polygon([(x0 + s(29), y0 + s(57)), (x0 + s(83), y0 + s(57)),
+                   (x0 + s(85), y0 + s(56 + paper_out)), (x0 + s(27), y0 + s(56 + paper_out))],
+                  PAPER)
+        for k in range(0, paper_out - 4, 4):
+            c.rect(x0 + s(36), y0 + s(60 + k), x0 + s(76), y0 + s(61 + k), (150, 170, 200))
+    # Control panel: power button and status lamp.
+    c.disc(x0 + s(92), y0 + s(44), s(3.2), BODY_EDGE)
+    c.disc(x0 + s(92), y0 + s(44), s(2.2), (240, 242, 245))
+    c.disc(x0 + s(84), y0 + s(44), s(2.6), lamp)
+    # Feet.
+    c.rect(x0 + s(16), y0 + s(70), x0 + s(24), y0 + s(72), BODY_EDGE)
+    c.rect(x0 + s(88), y0 + s(70), x0 + s(96), y0 + s(72), BODY_EDGE)
+
+
+def badge(c, cx, cy, r, colour, mark):
+    c.disc(cx, cy, r + 1.5, (255, 255, 255))
+    c.disc(cx, cy, r, colour)
+    scale = max(1, int(r // 5))
+    c.text(int(cx - 2.5 * scale), int(cy - 3.5 * scale), mark, (255, 255, 255), scale)
+
+
+def triangle(c, cx, cy, size, colour):
+    h = size * 0.9
+    c.polygon([(cx, cy - h / 2 - 1.5), (cx + size / 2 + 1.5, cy + h / 2 + 1),
+               (cx - size / 2 - 1.5, cy + h / 2 + 1)], (255, 255, 255))
+    c.polygon([(cx, cy - h / 2), (cx + size / 2, cy + h / 2), (cx - size / 2, cy + h / 2)],
+              colour)
+    scale = max(1, int(size // 14))
+    c.text(int(cx - 2.5 * scale), int(cy - 2 * scale), '!', (40, 30, 0), scale)
+
+
+def ink_row(c, x, y, levels):
+    colours = [(30, 30, 30), (0, 170, 230), (230, 0, 140), (250, 210, 0)]
+    for k, (colour, level) in enumerate(zip(colours, levels)):
+        cx = x + k * 11
+        c.rect(cx, y, cx + 8, y + 16, (255, 255, 255))
+        c.frame(cx - 1, y - 1, cx + 9, y + 17, BODY_EDGE)
+        c.rect(cx, y + 16 - level, cx + 8, y + 16, colour)
+
+
+STATUS_W, STATUS_H = 111, 88
+
+
+def status_picture(lamp, extra=None, body=BODY, dark=BODY_DARK, background=(255, 255, 255)):
+    c = Canvas(STATUS_W, STATUS_H, background)
+    printer(c, body=body, dark=dark, lamp=lamp, ox=0, oy=6)
+    if extra:
+        extra(c)
+    return c
+
+
+def ready_picture():
+    return status_picture(GREEN)
+
+
+def ink_picture():
+    def ink(c):
+        c.rect(78, 2, 110, 22, (255, 255, 255))
+        ink_row(c, 66, 3, [12, 3, 10, 8])
+        triangle(c, 101, 28, 16, AMBER)
+    return status_picture(AMBER, ink)
+
+
+def error_picture():
+    def cross(c):
+        badge(c, 96, 14, 10, RED, '!')
+    return status_picture(RED, cross)
+
+
+def printing_frame(step):
+    c = Canvas(STATUS_W, STATUS_H, (255, 255, 255))
+    printer(c, lamp=GREEN, paper_out=6 + step * 6, ox=0, oy=2)
+    # Motion marks beside the sheet.
+    for k in range(step + 1):
+        c.rect(100, 64 + k * 5, 108, 66 + k * 5, (120, 160, 210))
+    return c
+
+
+def banner():
+    c = Canvas(120, 42)
+    c.vgradient(0, 0, 120, 42, (28, 86, 160), (14, 52, 110))
+    c.rect(0, 38, 120, 42, (250, 190, 20))
+    c.text(8, 8, 'KAVRO', (255, 255, 255), 3)
+    c.text(8, 30, 'ZJ5000', (200, 220, 245), 1)
+    # Three ink drops: the maker's mark.
+    for k, colour in enumerate([(0, 180, 235), (235, 0, 140), (250, 215, 0)]):
+        c.disc(102, 9 + k * 10, 4, colour)
+    return c
+
+
+def app_icon(size):
+    c = Canvas(size, size, (0, 0, 0), 0)
+    scale = size / 112.0
+    printer(c, ox=0, oy=int(size * 0.12), scale=scale)
+    return c
+
+
+def info_icon(size, colour, mark):
+    c = Canvas(size, size, (0, 0, 0), 0)
+    r = size / 2 - 1
+    c.disc(size / 2, size / 2, r, colour)
+    scale = max(1, size // 12)
+    c.text(int(size / 2 - 2.5 * scale), int(size / 2 - 3.5 * scale), mark, (255, 255, 255), scale)
+    return c
+
+
+def overlay_paper(width, height):
+    """Blinks over the status picture: the sheet tray marked with a warning."""
+    c = Canvas(width, height, (0, 0, 0), 0)
+    sx, sy = width / STATUS_W, height / STATUS_H
+    c.polygon([(30 * sx, 36 * sy), (38 * sx, 12 * sy), (78 * sx, 12 * sy), (82 * sx, 36 * sy)],
+              (255, 220, 60))
+    triangle(c, 58 * sx, 24 * sy, 18 * min(sx, sy), AMBER)
+    return c
+
+
+def overlay_head(width, height):
+    """Blinks over the status picture: the print head area marked with an error."""
+    c = Canvas(width, height, (0, 0, 0), 0)
+    sx, sy = width / STATUS_W, height / STATUS_H
+    c.rect(int(24 * sx), int(58 * sy), int(88 * sx), int(66 * sy), (250, 120, 30))
+    badge(c, 56 * sx, 62 * sy, 8 * min(sx, sy), RED, '!')
+    return c
+
+
+def main():
+    out = HERE
+    write_bmp(os.path.join(out, 'status_ink.bmp'), ink_picture())        # 510
+    write_bmp(os.path.join(out, 'status_ready.bmp'), ready_picture())    # 511
+    write_bmp(os.path.join(out, 'status_error.bmp'), error_picture())    # 512
+    for k in range(3):                                                   # 589-591
+        write_bmp(os.path.join(out, 'printing_%d.bmp' % (k + 1)), printing_frame(k))
+    write_bmp(os.path.join(out, 'banner.bmp'), banner())                 # 595
+    write_ico(os.path.join(out, 'monitor.ico'), [app_icon(16), app_icon(32), app_icon(48)])
+    write_ico(os.path.join(out, 'tip.ico'),
+              [info_icon(16, BLUE, 'i'), info_icon(32, BLUE, 'i')])
+    write_ico(os.path.join(out, 'overlay_paper.ico'),
+              [overlay_paper(STATUS_W, STATUS_H), overlay_paper(32, 32)])
+    write_ico(os.path.join(out, 'overlay_head.ico'),
+              [overlay_head(STATUS_W, STATUS_H), overlay_head(32, 32)])
+    # The bitmap library's pictures: the same printer in the darker finish of another model.
+    lib = os.path.join(out, 'bmp_lib')
+    os.makedirs(lib, exist_ok=True)
+    dark_body, dark_shade = (70, 76, 86), (38, 42, 50)
+    write_bmp(os.path.join(lib, 'status_ready.bmp'),
+              status_picture(GREEN, body=dark_body, dark=dark_shade))
+    write_bmp(os.path.join(lib, 'status_error.bmp'),
+              status_picture(RED, lambda c: badge(c, 96, 14, 10, RED, '!'), body=dark_body,
+                             dark=dark_shade))
+
+
+if __name__ == '__main__':
+    main()
