@@ -23,8 +23,8 @@ bool EnsurePrinterKey(const std::wstring& printerName, const std::wstring& portN
     return CreatePrinterKey(name, network, keyPath) == kKeyCreated;
 }
 
-bool StoreStatusReply(const std::wstring& keyPath, const BYTE* reply, DWORD length,
-                      DWORD channelId, const DWORD* comStatus) {
+bool StoreStatusReply(const std::wstring& keyPath, const BYTE* reply, DWORD length, DWORD channelId,
+                      const DWORD* comStatus) {
     RegistryKey key(HKEY_CURRENT_USER, keyPath, false, KEY_SET_VALUE);
     if (!key.IsOpen()) return false;
     const bool stored = RegSetValueExW(key.Handle(), layout::kStatus, 0, REG_BINARY, reply,

@@ -27,8 +27,8 @@ bool FindMonitoredPrinterKey(const std::wstring& printerName, const std::wstring
 
 // Writes "Status" (binary) and "Channel", and "ComStatus" when one is given, in one opening of
 // the key.
-bool StoreStatusReply(const std::wstring& keyPath, const BYTE* reply, DWORD length,
-                      DWORD channelId, const DWORD* comStatus = nullptr);
+bool StoreStatusReply(const std::wstring& keyPath, const BYTE* reply, DWORD length, DWORD channelId,
+                      const DWORD* comStatus = nullptr);
 // True when "Status" is there and can be read whole.
 bool HasStatusReply(const std::wstring& keyPath);
 
