@@ -1,6 +1,7 @@
 #include "tests/wine/monitor_fixture.h"
 
 #include "api/exports.h"
+#include "comm/bd_api_base.h"
 #include "foundation/status_store.h"
 
 namespace zeltest {
@@ -54,6 +55,30 @@ bool MessageSink::WaitFor(UINT message, DWORD waitMs, int* result) {
         if (m_pending.size() != before) continue;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
+}
+
+void MonitoringExportsTest::SetUp() {
+    EnsureSampleDriver();
+    zel::BdApiBase().ForgetCachesForTests();
+    m_keyPath = SamplePrinterKey();
+    ASSERT_FALSE(m_keyPath.empty());
+    zel::WriteComStatus(m_keyPath, zel::kComStatusTaken);
+}
+
+void MonitoringExportsTest::TearDown() {
+    PrMonitoringEnd();
+    EXPECT_EQ(zel::BdApiBase().References(), 0);
+}
+
+int MonitoringExportsTest::Start() {
+    return PrMonitoringStart(nullptr, kSamplePrinter, kSampleDriver, kSamplePort, kSampleModel, L"",
+                             L"", nullptr);
+}
+
+DWORD MonitoringExportsTest::ComStatus() const {
+    DWORD value = 0xFFFF;
+    zel::ReadComStatus(m_keyPath, &value);
+    return value;
 }
 
 Poll GetStatus(int enableGetStatusErr) {

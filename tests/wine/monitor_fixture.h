@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "foundation/printer_queue.h"
+#include "tests/wine/kit_fixture.h"
 
 namespace zeltest {
 
@@ -69,5 +72,22 @@ struct Poll {
 };
 
 Poll GetStatus(int enableGetStatusErr = 0);
+
+// Tests of the monitoring exports: the sample printer's key with its communication state taken,
+// the spooler's queue stood in for, the sample install data; monitoring ended and every
+// reference on the binding given back afterwards.
+class MonitoringExportsTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // PrMonitoringStart for the sample printer.
+    static int Start();
+    DWORD ComStatus() const;
+
+    std::wstring m_keyPath;
+    FakePrinterQueue m_queue;
+    ScopedInstallData m_installData{{}};
+};
 
 }  // namespace zeltest

@@ -30,35 +30,7 @@ std::string Printer(const std::string& channels, const std::string& reply,
            channels + "status 0 " + reply + "\n" + extraLines;
 }
 
-class MonitoringBranches : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        EnsureSampleDriver();
-        zel::BdApiBase().ForgetCachesForTests();
-        m_keyPath = SamplePrinterKey();
-        ASSERT_FALSE(m_keyPath.empty());
-        zel::WriteComStatus(m_keyPath, zel::kComStatusTaken);
-    }
-    void TearDown() override {
-        PrMonitoringEnd();
-        EXPECT_EQ(zel::BdApiBase().References(), 0);
-    }
-
-    static int Start() {
-        return PrMonitoringStart(nullptr, kSamplePrinter, kSampleDriver, kSamplePort, kSampleModel,
-                                 L"", L"", nullptr);
-    }
-
-    DWORD ComStatus() const {
-        DWORD value = 0xFFFF;
-        zel::ReadComStatus(m_keyPath, &value);
-        return value;
-    }
-
-    std::wstring m_keyPath;
-    FakePrinterQueue m_queue;
-    ScopedInstallData m_installData{{}};
-};
+using MonitoringBranches = MonitoringExportsTest;
 
 // A channel that PrGetChannel replaces is closed at once, and PrMonitoringEnd closes the last
 // one, also while a second start keeps the library bound (its end still to come).

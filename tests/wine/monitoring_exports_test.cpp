@@ -18,25 +18,13 @@
 namespace zeltest {
 namespace {
 
-class Monitoring : public ::testing::Test {
+class Monitoring : public MonitoringExportsTest {
   protected:
     void SetUp() override {
-        EnsureSampleDriver();
-        zel::BdApiBase().ForgetCachesForTests();
-        m_keyPath = SamplePrinterKey();
-        ASSERT_FALSE(m_keyPath.empty());
-        zel::WriteComStatus(m_keyPath, zel::kComStatusTaken);
+        MonitoringExportsTest::SetUp();
+        if (HasFatalFailure()) return;
         SetNotify(L"501", 0);
         SetNotify(L"001", 0);
-    }
-    void TearDown() override {
-        PrMonitoringEnd();
-        EXPECT_EQ(zel::BdApiBase().References(), 0);
-    }
-
-    static int Start() {
-        return PrMonitoringStart(nullptr, kSamplePrinter, kSampleDriver, kSamplePort, kSampleModel,
-                                 L"", L"", nullptr);
     }
 
     void SetNotify(const wchar_t* category, DWORD value) const {
@@ -45,16 +33,6 @@ class Monitoring : public ::testing::Test {
         zel::RegistryKey notify(HKEY_CURRENT_USER, m_keyPath + L"\\Notify", true);
         notify.SetDword(category, value);
     }
-
-    DWORD ComStatus() const {
-        DWORD value = 0xFFFF;
-        zel::ReadComStatus(m_keyPath, &value);
-        return value;
-    }
-
-    std::wstring m_keyPath;
-    FakePrinterQueue m_queue;
-    ScopedInstallData m_installData{{}};
 };
 
 TEST_F(Monitoring, ThePollingSequenceAnswersTheStatusAndStoresTheReply) {
