@@ -200,7 +200,6 @@ MachineKeyReader::MachineKeyReader(const std::wstring& subKey, REGSAM access)
     LONG status;
     m_helper = CurrentHelper();
     if (m_helper) {
-        m_redirected = true;
         auto open = Entry<HelperOpenFn>(m_helper->tableB[kOpenIndexInB]);
         TraceScope scope(L"MachineKeyReader::MachineKeyReader");
         status =
@@ -211,15 +210,17 @@ MachineKeyReader::MachineKeyReader(const std::wstring& subKey, REGSAM access)
         status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, m_access, &m_handle);
     }
     m_opened = status == ERROR_SUCCESS;
-    if (!m_opened) m_handle = nullptr;
-    if (!m_opened) m_helper.reset();
+    if (!m_opened) {
+        m_handle = nullptr;
+        m_helper.reset();
+    }
 }
 
 MachineKeyReader::~MachineKeyReader() { Close(); }
 
 void MachineKeyReader::Close() {
     if (m_opened && m_handle != nullptr) {
-        if (m_redirected) {
+        if (m_helper) {
             auto close = Entry<HelperCloseFn>(m_helper->tableA[kCloseIndexInA]);
             TraceScope scope(L"MachineKeyReader::Close");
             HKEY handle = m_handle;
@@ -236,8 +237,7 @@ void MachineKeyReader::Close() {
 }
 
 LONG MachineKeyReader::QueryValue(const std::wstring& valueName, BYTE* data, DWORD* size) const {
-    if (m_redirected) {
-        if (!m_helper) return kNotBound;
+    if (m_helper) {
         auto query = Entry<HelperQueryFn>(m_helper->tableB[kQueryIndexInB]);
         if (query == nullptr) return kNotBound;
         TraceScope scope(L"MachineKeyReader::QueryValue");
@@ -252,7 +252,7 @@ std::wstring MachineKeyReader::QueryString(const std::wstring& valueName,
                                            const std::wstring& defaultText,
                                            DWORD sizeInBytes) const {
     if (!m_opened) return defaultText;
-    if (!m_redirected) return QueryRegistryString(m_handle, valueName, defaultText, sizeInBytes);
+    if (!m_helper) return QueryRegistryString(m_handle, valueName, defaultText, sizeInBytes);
     DWORD size = sizeInBytes;
     if (size == 0 && QueryValue(valueName, nullptr, &size) != ERROR_SUCCESS) return defaultText;
     std::vector<wchar_t> buffer((static_cast<size_t>(size) + 1) / sizeof(wchar_t) + 1, L'\0');

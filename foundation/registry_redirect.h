@@ -75,8 +75,8 @@ class MachineKeyReader {
 
     HKEY m_handle = nullptr;
     bool m_opened = false;
-    bool m_redirected = false;  // opened through the helper
-    // The helper it was opened through, kept loaded until the key is closed.
+    // The helper it was opened through, kept loaded until the key is closed; null for a key of
+    // the machine registry.
     std::shared_ptr<const InstallHelperBinding> m_helper;
     REGSAM m_access = 0;
 };

@@ -90,11 +90,11 @@ unsigned long long UnsignedArgument(va_list* args, Length length) {
 
 // One number through the C runtime's narrow printf; its text is ASCII.
 template <class T>
-void AppendNumber(std::wstring* out, const std::string& spec, T value) {
-    const int length = std::snprintf(nullptr, 0, spec.c_str(), value);
+void AppendNumber(std::wstring* out, const std::string& numberFormat, T value) {
+    const int length = std::snprintf(nullptr, 0, numberFormat.c_str(), value);
     if (length <= 0) return;
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(&text[0], text.size(), spec.c_str(), value);
+    std::snprintf(&text[0], text.size(), numberFormat.c_str(), value);
     for (int i = 0; i < length; ++i) out->push_back(static_cast<wchar_t>(text[i]));
 }
 
@@ -200,17 +200,19 @@ std::wstring FormatTraceMessage(const wchar_t* format, va_list arguments) {
         }
         ++p;
         const bool leftAligned = flags.find('-') != std::string::npos;
-        std::string spec = "%" + flags;
-        if (width >= 0) spec += std::to_string(width);
-        if (precision >= 0) spec += "." + std::to_string(precision);
+        std::string numberFormat = "%" + flags;
+        if (width >= 0) numberFormat += std::to_string(width);
+        if (precision >= 0) numberFormat += "." + std::to_string(precision);
         switch (conversion) {
             case L'd':
-            case L'i': AppendNumber(&out, spec + "lld", SignedArgument(&args, length)); break;
+            case L'i':
+                AppendNumber(&out, numberFormat + "lld", SignedArgument(&args, length));
+                break;
             case L'u':
             case L'o':
             case L'x':
             case L'X':
-                AppendNumber(&out, spec + "ll" + static_cast<char>(conversion),
+                AppendNumber(&out, numberFormat + "ll" + static_cast<char>(conversion),
                              UnsignedArgument(&args, length));
                 break;
             case L'e':
@@ -224,7 +226,7 @@ std::wstring FormatTraceMessage(const wchar_t* format, va_list arguments) {
                 const double value = length == Length::LongDouble
                                          ? static_cast<double>(va_arg(args, long double))
                                          : va_arg(args, double);
-                AppendNumber(&out, spec + static_cast<char>(conversion), value);
+                AppendNumber(&out, numberFormat + static_cast<char>(conversion), value);
                 break;
             }
             case L'p': {

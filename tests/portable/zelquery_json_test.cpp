@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/portable/zelquery_sample_reply.h"
 #include "tools/zelquery/command_options.h"
 #include "tools/zelquery/printer_list_output.h"
 #include "tools/zelquery/query_result_json.h"
@@ -29,14 +30,7 @@ Json Reply(const std::string& reply) {
     return Printed(StatusReplyJson("KAVRO ZJ5000 series", Bytes(reply), reply.size()));
 }
 
-const std::string kBinaryReply(
-    "@BDC ST2\r\n\x1a\x00"
-    "\x01\x01\x04"
-    "\x04\x02\x10\x11"
-    "\x0f\x07\x03\x05\x00\x64\x99\x03n"
-    "\x19\x08\x01\x78\x56\x34\x12"
-    "Doc",
-    12 + 26);
+const std::string& kBinaryReply = kSampleBinaryReply;
 
 TEST(ZelqueryJson, BinaryReplyGivesEveryDecodedFieldAsNumbersAndArrays) {
     const Json out = Reply(kBinaryReply);

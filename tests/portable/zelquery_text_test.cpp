@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/portable/zelquery_sample_reply.h"
+
 namespace zelquery {
 namespace {
 
@@ -12,15 +14,7 @@ std::string Describe(const std::string& reply) {
 }
 
 TEST(ZelqueryText, DescribesEveryFieldOfADecodedReply) {
-    const std::string binary(
-        "@BDC ST2\r\n\x1a\x00"
-        "\x01\x01\x04"
-        "\x04\x02\x10\x11"
-        "\x0f\x07\x03\x05\x00\x64\x99\x03n"
-        "\x19\x08\x01\x78\x56\x34\x12"
-        "Doc",
-        12 + 26);
-    EXPECT_EQ(Describe(binary),
+    EXPECT_EQ(Describe(kSampleBinaryReply),
               "status code: 0x04\n"
               "error code: none\n"
               "inks: 2\n"

@@ -118,12 +118,15 @@ std::vector<std::vector<std::string>> Sends(const ScopedSimCallLog& log) {
     return sends;
 }
 
-// Sets the machine's SNMP community for the life of the object (none: the value removed).
+// Sets the machine's SNMP community for the life of the object (none: the value removed). A key
+// made for it goes again, so that other tests find the machine registry as it was.
 class ScopedCommunity {
   public:
     explicit ScopedCommunity(const wchar_t* community) {
+        DWORD disposition = 0;
         RegCreateKeyExW(HKEY_LOCAL_MACHINE, zel::layout::kZelCommonKey, 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
+                        KEY_ALL_ACCESS, nullptr, &m_key, &disposition);
+        m_created = disposition == REG_CREATED_NEW_KEY;
         if (community == nullptr) {
             RegDeleteValueW(m_key, zel::layout::kSnmpCommunity);
         } else {
@@ -135,10 +138,12 @@ class ScopedCommunity {
     ~ScopedCommunity() {
         RegDeleteValueW(m_key, zel::layout::kSnmpCommunity);
         RegCloseKey(m_key);
+        if (m_created) RegDeleteKeyW(HKEY_LOCAL_MACHINE, zel::layout::kZelCommonKey);
     }
 
   private:
     HKEY m_key = nullptr;
+    bool m_created = false;
 };
 
 class CommandChannel : public ::testing::Test {
