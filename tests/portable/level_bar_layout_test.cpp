@@ -1,0 +1,201 @@
+#include "window/level_bar_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <ostream>
+
+namespace zel {
+
+std::ostream& operator<<(std::ostream& out, const BarRect& r) {
+    return out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
+}
+
+namespace {
+
+TEST(LevelBarLayout, FillsFromTheStartingEdgeInProportionToThePosition) {
+    const BarRect wide{0, 0, 200, 20};
+    const BarRect tall{0, 0, 20, 100};
+    const BarRect offset{10, 5, 110, 25};
+    const struct {
+        const char* name;
+        BarRect client;
+        BarDirection direction;
+        int position, minimum, maximum;
+        bool empty;
+        BarRect fill, rest;
+    } cases[] = {
+        {"from left",
+         wide,
+         BarDirection::kFromLeft,
+         40,
+         0,
+         100,
+         false,
+         {0, 0, 80, 20},
+         {80, 0, 200, 20}},
+        {"from right",
+         wide,
+         BarDirection::kFromRight,
+         40,
+         0,
+         100,
+         false,
+         {120, 0, 200, 20},
+         {0, 0, 120, 20}},
+        {"from top",
+         tall,
+         BarDirection::kFromTop,
+         25,
+         0,
+         100,
+         false,
+         {0, 0, 20, 25},
+         {0, 25, 20, 100}},
+        {"from bottom",
+         tall,
+         BarDirection::kFromBottom,
+         25,
+         0,
+         100,
+         false,
+         {0, 75, 20, 100},
+         {0, 0, 20, 75}},
+        {"offset client from left",
+         offset,
+         BarDirection::kFromLeft,
+         30,
+         0,
+         100,
+         false,
+         {10, 5, 40, 25},
+         {40, 5, 110, 25}},
+        {"offset client from right",
+         offset,
+         BarDirection::kFromRight,
+         30,
+         0,
+         100,
+         false,
+         {80, 5, 110, 25},
+         {10, 5, 80, 25}},
+        {"rounds towards the starting edge",
+         wide,
+         BarDirection::kFromLeft,
+         1,
+         0,
+         3,
+         false,
+         {0, 0, 66, 20},
+         {66, 0, 200, 20}},
+        {"rounds towards the starting edge from right",
+         wide,
+         BarDirection::kFromRight,
+         1,
+         0,
+         3,
+         false,
+         {134, 0, 200, 20},
+         {0, 0, 134, 20}},
+        {"full at the maximum",
+         wide,
+         BarDirection::kFromLeft,
+         100,
+         0,
+         100,
+         false,
+         {0, 0, 200, 20},
+         {200, 0, 200, 20}},
+        {"beyond the maximum counts as full",
+         tall,
+         BarDirection::kFromBottom,
+         150,
+         0,
+         100,
+         false,
+         {0, 0, 20, 100},
+         {0, 0, 20, 0}},
+        {"at the minimum is empty",
+         wide,
+         BarDirection::kFromLeft,
+         0,
+         0,
+         100,
+         true,
+         {0, 0, 0, 20},
+         {0, 0, 200, 20}},
+        {"below the minimum is empty",
+         wide,
+         BarDirection::kFromRight,
+         -5,
+         0,
+         100,
+         true,
+         {200, 0, 200, 20},
+         {0, 0, 200, 20}},
+        {"range without width is empty",
+         wide,
+         BarDirection::kFromLeft,
+         50,
+         50,
+         50,
+         true,
+         {0, 0, 0, 20},
+         {0, 0, 200, 20}},
+        {"inverted range is empty",
+         wide,
+         BarDirection::kFromLeft,
+         50,
+         100,
+         0,
+         true,
+         {0, 0, 0, 20},
+         {0, 0, 200, 20}},
+        {"range across zero",
+         wide,
+         BarDirection::kFromLeft,
+         0,
+         -50,
+         50,
+         false,
+         {0, 0, 100, 20},
+         {100, 0, 200, 20}},
+        {"negative range",
+         tall,
+         BarDirection::kFromTop,
+         -150,
+         -300,
+         -100,
+         false,
+         {0, 0, 20, 75},
+         {0, 75, 20, 100}},
+        {"whole int range without overflow",
+         wide,
+         BarDirection::kFromLeft,
+         0,
+         INT_MIN,
+         INT_MAX,
+         false,
+         {0, 0, 100, 20},
+         {100, 0, 200, 20}},
+        {"whole int range at the maximum",
+         wide,
+         BarDirection::kFromLeft,
+         INT_MAX,
+         INT_MIN,
+         INT_MAX,
+         false,
+         {0, 0, 200, 20},
+         {200, 0, 200, 20}},
+    };
+    for (const auto& c : cases) {
+        const BarLayout layout =
+            LayOutLevelBar(c.client, c.direction, c.position, c.minimum, c.maximum);
+        EXPECT_EQ(layout.empty, c.empty) << c.name;
+        EXPECT_EQ(layout.fill, c.fill) << c.name;
+        EXPECT_EQ(layout.rest, c.rest) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace zel
