@@ -1,0 +1,201 @@
+// ZLRUN.EXE, the stand-in for the maker's host program: it records how it was started and opens
+// what the parameter file asks for. "/TD" (the tray icon's entry dialog) and "/E" (the
+// monitoring preferences) are recorded only; a printer ("/P", or a port "/O") gets its status
+// window through the monitor library's PrStartView, whose answer becomes the exit code.
+//
+// ZEL_HOST_LOG names a file that each start appends to (UTF-8 lines): "command line: ...",
+// "parameter file: ..." (line feeds written as "\n"), then what was done. ZEL_HOST_MONITOR may
+// name the monitor library to load; otherwise zelmon.dll beside the program, then by name.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/driver_data_file.h"
+#include "foundation/driver_values.h"
+#include "foundation/install_data.h"
+#include "foundation/module_location.h"
+#include "foundation/outside_library.h"
+#include "foundation/program_start.h"
+#include "foundation/registry_layout.h"
+#include "foundation/spooler_info.h"
+#include "kit/hostprogram/host_options.h"
+
+namespace {
+
+// A parameter file is one more command line: a few hundred characters.
+constexpr DWORD kMaxParameterFileBytes = 64 * 1024;
+
+using PrStartViewFn = int(WINAPI*)(int, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR,
+                                   LPCVOID, DWORD);
+
+std::wstring Environment(const wchar_t* name) {
+    wchar_t value[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
+}
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &result[0], size,
+                        nullptr, nullptr);
+    return result;
+}
+
+// One line appended to the log; line breaks inside are written as "\n" and "\r".
+void Log(const std::wstring& line) {
+    const std::wstring path = Environment(L"ZEL_HOST_LOG");
+    if (path.empty()) return;
+    std::wstring escaped;
+    for (wchar_t c : line) {
+        if (c == L'\n') {
+            escaped += L"\\n";
+        } else if (c == L'\r') {
+            escaped += L"\\r";
+        } else {
+            escaped.push_back(c);
+        }
+    }
+    const std::string bytes = Utf8(escaped) + "\n";
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The file's UTF-16 text up to its first zero; a bare name is looked for in the temporary folder.
+bool ReadParameterFile(const std::wstring& name, std::wstring* text, std::wstring* path) {
+    std::vector<std::wstring> candidates{name};
+    wchar_t temp[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH, temp);
+    if (length > 0 && length < MAX_PATH && name.find(L'\\') == std::wstring::npos) {
+        candidates.push_back(std::wstring(temp) + name);
+    }
+    for (const std::wstring& candidate : candidates) {
+        HANDLE file = CreateFileW(candidate.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        std::vector<wchar_t> units(kMaxParameterFileBytes / sizeof(wchar_t) + 1, L'\0');
+        DWORD read = 0;
+        const BOOL ok = ReadFile(file, units.data(), kMaxParameterFileBytes, &read, nullptr);
+        CloseHandle(file);
+        if (!ok) return false;
+        units[read / sizeof(wchar_t)] = L'\0';
+        *text = units.data();
+        *path = candidate;
+        return true;
+    }
+    return false;
+}
+
+std::wstring OptionValue(const std::vector<zelkit::HostOption>& options, const wchar_t* name) {
+    const zelkit::HostOption* option = zelkit::FindHostOption(options, name);
+    return option != nullptr ? option->value : std::wstring();
+}
+
+HMODULE LoadMonitorLibrary() {
+    const std::wstring named = Environment(L"ZEL_HOST_MONITOR");
+    if (!named.empty()) return zel::LoadOutsideLibrary(named);
+    wchar_t self[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) {
+        std::wstring beside(self, length);
+        beside = beside.substr(0, beside.rfind(L'\\') + 1) + L"zelmon.dll";
+        if (HMODULE module = zel::LoadOutsideLibrary(beside)) return module;
+    }
+    return zel::LoadOutsideLibrary(L"zelmon.dll");
+}
+
+// The status window for the printer; names not given are found as the driver's programs find
+// them: the spooler for driver and port, the install data for the model, the driver data file
+// and the resource library.
+int OpenStatusWindow(const std::vector<zelkit::HostOption>& options) {
+    const std::wstring printer = OptionValue(options, L"P");
+    std::wstring driver = OptionValue(options, L"D");
+    std::wstring port = OptionValue(options, L"O");
+    std::wstring model = OptionValue(options, L"M");
+    std::wstring dataFile = OptionValue(options, L"DF");
+    std::wstring resources = OptionValue(options, L"RES");
+    const std::wstring viewText = OptionValue(options, L"V");
+    const int viewType = viewText.empty() ? 2 : _wtoi(viewText.c_str());
+
+    if (!printer.empty()) {
+        if (const auto info = zel::ReadPrinterInfo(printer)) {
+            if (driver.empty()) driver = info->driverName;
+            if (port.empty()) port = info->portName;
+        }
+    }
+    if (model.empty() && !driver.empty()) {
+        model = printer.empty() ? zel::GetPrivateRegStringByDriver(
+                                      driver, zel::ZelDriverKey(driver), zel::layout::kModelId)
+                                : zel::GetPrivateRegString(printer, zel::ZelDriverKey(driver),
+                                                           zel::layout::kModelId);
+    }
+    if (dataFile.empty()) {
+        if (const auto found = zel::GetProfilePath(driver, model, printer)) dataFile = *found;
+    }
+    if (resources.empty()) zel::GetResPath(driver, model, printer, &resources);
+    Log(L"status window: printer \"" + printer + L"\", driver \"" + driver + L"\", port \"" + port +
+        L"\", model \"" + model + L"\", data file \"" + dataFile + L"\", resources \"" + resources +
+        L"\", view " + std::to_wstring(viewType));
+
+    HMODULE monitor = LoadMonitorLibrary();
+    if (monitor == nullptr) {
+        Log(L"no monitor library");
+        return 1;
+    }
+    const auto start = reinterpret_cast<PrStartViewFn>(
+        reinterpret_cast<void*>(GetProcAddress(monitor, "PrStartView")));
+    if (start == nullptr) {
+        Log(L"no PrStartView");
+        FreeLibrary(monitor);
+        return 1;
+    }
+    const int result = start(viewType, printer.c_str(), driver.c_str(), port.c_str(), model.c_str(),
+                             dataFile.c_str(), resources.c_str(), nullptr, 0);
+    Log(L"PrStartView: " + std::to_wstring(result));
+    FreeLibrary(monitor);
+    return result;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const std::wstring commandLine = GetCommandLineW();
+    Log(L"command line: " + commandLine);
+    const std::vector<zelkit::HostOption> arguments = zelkit::ParseHostOptions(commandLine);
+    const zelkit::HostOption* fileOption = zelkit::FindHostOption(arguments, L"FU");
+    std::vector<zelkit::HostOption> options = arguments;
+    if (fileOption != nullptr && !fileOption->value.empty()) {
+        std::wstring text;
+        std::wstring path;
+        if (!ReadParameterFile(fileOption->value, &text, &path)) {
+            Log(L"parameter file unreadable: " + fileOption->value);
+            return 1;
+        }
+        Log(L"parameter file: " + text);
+        // The file is ours to delete, unless a Run-key entry keeps using it.
+        if (zelkit::FindHostOption(arguments, L"EF") == nullptr) zel::DeleteParameterFile(path);
+        options = zelkit::ParseHostOptions(text);
+    }
+    const std::wstring printer = OptionValue(options, L"P");
+    if (zelkit::FindHostOption(options, L"TD") != nullptr) {
+        Log(L"entry dialog: " + printer);
+        return 0;
+    }
+    if (zelkit::FindHostOption(options, L"E") != nullptr) {
+        Log(L"preferences: " + printer);
+        return 0;
+    }
+    if (printer.empty() && OptionValue(options, L"O").empty()) {
+        Log(L"no printer");
+        return 1;
+    }
+    return OpenStatusWindow(options);
+}
