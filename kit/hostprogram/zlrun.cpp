@@ -3,6 +3,10 @@
 // monitoring preferences) are recorded only; a printer ("/P", or a port "/O") gets its status
 // window through the monitor library's PrStartView, whose answer becomes the exit code.
 //
+// Besides the shared options, a parameter file may give "/DF" (data file), "/RES" (resource
+// library) and "/V" (view type, default 2) as quoted values, for example /V "3": a digit right
+// after a name would be read as a length.
+//
 // ZEL_HOST_LOG names a file that each start appends to (UTF-8 lines): "command line: ...",
 // "parameter file: ..." (line feeds written as "\n"), then what was done. ZEL_HOST_MONITOR may
 // name the monitor library to load; otherwise zelmon.dll beside the program, then by name.
