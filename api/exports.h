@@ -36,6 +36,13 @@ int WINAPI PrGetStatus(int iEnableGetStatusErr, BYTE* pbPopup, BYTE* pbSoundPlay
 // 0 ended, 1 the library is not usable.
 int WINAPI PrMonitoringEnd();
 
+// The printer's status window, run in the calling thread until it closes: 0 after it ran, 1 when
+// it cannot start. View type 1 pop-up, 2 detail, 3 a print request (the block and its size in
+// bytes), 4 print progress.
+int WINAPI PrStartView(int iViewType, LPCWSTR lpszPrnName, LPCWSTR lpszDrvName,
+                       LPCWSTR lpszPortName, LPCWSTR lpszModelID, LPCWSTR lpszDatFileName,
+                       LPCWSTR lpszResourceName, LPCVOID pRequestData, DWORD dwRequestSize);
+
 // Pointer types for callers that load the library at run time.
 using PrGetPrinterStatusFn = int(WINAPI*)(LPCSTR, LPBYTE*);
 using PrGetPrinterStatus2Fn = int(WINAPI*)(LPCWSTR, LPBYTE*, BYTE*);
@@ -49,4 +56,6 @@ using PrCheckModelIDFn = int(WINAPI*)();
 using PrGetTimerValueFn = int(WINAPI*)(DWORD, int*);
 using PrGetStatusFn = int(WINAPI*)(int, BYTE*, BYTE*, BYTE*, int*, int*);
 using PrMonitoringEndFn = int(WINAPI*)();
+using PrStartViewFn = int(WINAPI*)(int, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR,
+                                   LPCVOID, DWORD);
 }

@@ -1,0 +1,481 @@
+// The status window as a person sees it, driven through its messages while the simulated printer
+// answers: it opens, changes layout and closes by the pop-up rules, it hands over to a window
+// already open, it refuses what it cannot trust, and PrStartView returns after every way out.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/exports.h"
+#include "foundation/registry_key.h"
+#include "foundation/status_store.h"
+#include "status/status_tables.h"
+#include "tests/wine/kit_fixture.h"
+#include "tests/wine/monitor_fixture.h"
+#include "tests/wine/recording_seams.h"
+#include "tests/wine/window_screenshot.h"
+#include "window/detail.h"
+#include "window/dialog_types.h"
+#include "window/progress_meter_instance.h"
+#include "window/request_data.h"
+#include "window/status_window_messages.h"
+#include "window/window_placement.h"
+
+namespace zeltest {
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+const char kPrinting[] = "@BDC ST\\r\\nST:03;IQ:4A273B13;\\r\\n\\x0C";
+const char kPaperOut[] = "@BDC ST\\r\\nST:00;ER:06;IQ:47243811;\\r\\n\\x0C";
+const char kReady[] = "@BDC ST\\r\\nST:04;IQ:421F3309;\\r\\n\\x0C";
+
+// The sample printer with one channel that carries statuses and commands, so that the status's
+// own buttons are offered; statuses in time order (milliseconds, reply).
+std::string Scenario(const std::vector<std::pair<int, std::string>>& statuses,
+                     const std::string& extra = "") {
+    std::string text =
+        "printer KAVRO ZJ5000 series\n"
+        "port FILE:\n"
+        "deviceid MFG:KAVRO;CMD:BDC;MDL:ZJ5000;CLS:PRINTER;\n"
+        "channel 0x10000005 mode 0x7\n";
+    for (const auto& status : statuses) {
+        text += "status " + std::to_string(status.first) + " text " + status.second + "\n";
+    }
+    return text + extra;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int milliseconds = kWaitMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        Sleep(20);
+    }
+    return condition();
+}
+
+std::wstring ControlText(HWND window, int id) {
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(window, id, text, 1024);
+    return text;
+}
+
+bool ControlShown(HWND window, int id) {
+    HWND control = GetDlgItem(window, id);
+    return control != nullptr && (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+std::vector<uint8_t> RequestBlock(const std::u16string& jobId, const std::u16string& option,
+                                  std::vector<uint8_t> flags = {}) {
+    zel::RequestData request;
+    if (!jobId.empty()) request.entries.push_back({zel::kRequestValueJobId, 0, jobId});
+    if (!option.empty()) request.entries.push_back({zel::kRequestValueOption, 0, option});
+    request.flags = std::move(flags);
+    std::vector<uint8_t> block;
+    EXPECT_EQ(zel::WriteRequestData(request, &block), zel::RequestDataError::kNone);
+    return block;
+}
+
+// PrStartView on a thread of its own, as the host program runs it.
+class WindowRun {
+  public:
+    WindowRun(int viewType, std::vector<uint8_t> block = {}, DWORD size = 0,
+              std::wstring resource = L"", std::wstring printer = kSamplePrinter)
+        : m_block(std::move(block)) {
+        const DWORD given = size != 0 ? size : static_cast<DWORD>(m_block.size());
+        m_thread = std::thread([this, viewType, given, resource, printer] {
+            m_result = PrStartView(viewType, printer.c_str(), kSampleDriver, kSamplePort,
+                                   kSampleModel, L"", resource.c_str(),
+                                   m_block.empty() ? nullptr : m_block.data(), given);
+            m_done = true;
+        });
+    }
+    // A window still open is ended as at a shutdown (its frame may not close while an action
+    // is offered), then its loop.
+    ~WindowRun() {
+        if (!m_done) {
+            HWND window = Window();
+            if (window != nullptr) {
+                SendMessageW(window, WM_ENDSESSION, TRUE, 0);
+                PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
+            }
+        }
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    // The window, once it has one.
+    HWND Window() const {
+        zel::CDetail* detail = zel::CurrentStatusWindow();
+        return detail != nullptr ? detail->Window() : nullptr;
+    }
+    HWND WaitForWindow() const {
+        WaitFor([this] { return Window() != nullptr || m_done; });
+        return Window();
+    }
+    int Layout() const {
+        zel::CDetail* detail = zel::CurrentStatusWindow();
+        return detail != nullptr ? detail->View().CurrentLayout() : -1;
+    }
+    bool WaitForLayout(int layout) const {
+        return WaitFor([&] { return Layout() == layout; });
+    }
+    int StatusNo() const {
+        zel::CDetail* detail = zel::CurrentStatusWindow();
+        const zel::CPrinterStatus* status = detail != nullptr ? detail->PrinterStatus() : nullptr;
+        return status != nullptr ? status->StatusNo() : -1;
+    }
+    bool WaitForStatus(int statusNo) const {
+        return WaitFor([&] { return StatusNo() == statusNo; });
+    }
+    // True when PrStartView returned within the time.
+    bool WaitForEnd(int milliseconds = kWaitMs) {
+        const bool ended = WaitFor([this] { return m_done.load(); }, milliseconds);
+        if (ended) m_thread.join();
+        return ended;
+    }
+    int Result() const { return m_result; }
+    bool Done() const { return m_done; }
+
+  private:
+    std::vector<uint8_t> m_block;
+    std::thread m_thread;
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_result{-100};
+};
+
+void SaveScreenshot(HWND window, const std::wstring& name) {
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300);
+    const WindowPicture picture = CaptureWindow(window);
+    ASSERT_GT(picture.width, 0);
+    EXPECT_TRUE(WritePng(ScreenshotFolder() + name, picture));
+}
+
+class StatusWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureSampleDriver();
+        m_keyPath = SamplePrinterKey();
+        ASSERT_FALSE(m_keyPath.empty());
+        zel::RegistryKey key(HKEY_CURRENT_USER, m_keyPath, true, KEY_ALL_ACCESS);
+        key.DeleteKeyTree(L"Notify");
+        zel::RegistryKey notify(HKEY_CURRENT_USER, m_keyPath + L"\\Notify", true, KEY_ALL_ACCESS);
+        // Errors (category 12) ask for the window; the ready and printing ones do not.
+        notify.SetDword(L"012", 1);
+        notify.SetDword(L"001", 0);
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, m_keyPath.c_str(), L"PopupPOSX");
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, m_keyPath.c_str(), L"PopupPOSY");
+        zel::WriteComStatus(m_keyPath, zel::kComStatusTaken);
+        zel::SetMessageBoxesForTests(&m_boxes);
+        zel::SetProgressMeterForTests(&m_meter);
+        zel::SetWatchPeriodForTests(0);
+    }
+    void TearDown() override {
+        zel::SetProgressMeterForTests(nullptr);
+        zel::SetMessageBoxesForTests(nullptr);
+        zel::SetWatchPeriodForTests(0);
+    }
+
+    static zel::JobProgressRecord Job(DWORD jobId, DWORD done, DWORD total) {
+        zel::JobProgressRecord record;
+        record.dwJobId = jobId;
+        record.dwParam = 1;
+        wcscpy(record.szDocument, L"Holiday photos.pdf");
+        record.currentSheet = 1;
+        record.sheetCount = 3;
+        record.progressDone = done;
+        record.progressTotal = total;
+        return record;
+    }
+
+    std::wstring m_keyPath;
+    RecordingMessageBoxes m_boxes;
+    RecordingProgressMeter m_meter;
+    // Statuses every second instead of every five.
+    ScopedInstallData m_installData{{"LocalMonitoringTimer", "\"1\""}};
+};
+
+// A job prints, the paper runs out and is loaded again, the job ends: the window follows the job
+// in the progress layout, pops up for the paper, goes back to the progress and closes by itself.
+TEST_F(StatusWindowTest, FollowsAJobThroughPaperOutAndClosesAtItsEnd) {
+    ScopedScenario scenario(Scenario({{0, kPrinting}, {3000, kPaperOut}, {7000, kPrinting}}));
+    WindowRun run(3, RequestBlock(u"7", u"1"));
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    // The block's job went to the progress meter; the window waits hidden.
+    ASSERT_TRUE(WaitFor([&] { return m_meter.GetJobCount() == 1; }));
+    EXPECT_EQ(m_meter.jobs[0], std::make_pair(DWORD{7}, DWORD{1}));
+    EXPECT_EQ(run.Layout(), zel::ZEL_DLGTYPE_HIDEPROGRESS);
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    m_meter.SetRecord(Job(7, 30, 100));
+    PostMessageW(window, zel::WM_PROGRESSIF_STATUS, zel::kProgressFromThread, 0);
+    ASSERT_TRUE(run.WaitForLayout(zel::ZEL_DLGTYPE_PROGRESS));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(window) != FALSE; }));
+    EXPECT_EQ(ControlText(window, 300), L"Holiday photos.pdf");
+    SaveScreenshot(window, L"status-window-printing.png");
+
+    ASSERT_TRUE(run.WaitForLayout(zel::ZEL_DLGTYPE_POPUP));
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(run.StatusNo(), 5);
+    EXPECT_EQ(ControlText(window, 384), L"Out of paper");
+    EXPECT_TRUE(ControlShown(window, 325));
+    SaveScreenshot(window, L"status-window-paper-out.png");
+    // An action is offered: the window cannot be closed from its frame.
+    const UINT closeState = GetMenuState(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND);
+    EXPECT_NE(closeState & MF_GRAYED, 0u);
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(run.Done());
+
+    ASSERT_TRUE(run.WaitForLayout(zel::ZEL_DLGTYPE_PROGRESS));
+    // The job ends: shown complete for a moment, then the window closes by itself.
+    m_meter.ClearRecord();
+    while (m_meter.GetJobCount() > 0) m_meter.RemoveJobAt(0);
+    PostMessageW(window, zel::WM_PROGRESSIF_STATUS, zel::kProgressFromThread, 0);
+    ASSERT_TRUE(run.WaitForEnd());
+    EXPECT_EQ(run.Result(), 0);
+    EXPECT_EQ(zel::CurrentStatusWindow(), nullptr);
+}
+
+// Opened by the user: the detail layout, centred, with the status as text; it closes from its
+// frame and PrStartView returns.
+TEST_F(StatusWindowTest, DetailLayoutShowsTheStatusAndClosesFromItsFrame) {
+    ScopedScenario scenario(Scenario({{0, kReady}}));
+    WindowRun run(2);
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(run.WaitForStatus(1));
+    EXPECT_EQ(run.Layout(), zel::ZEL_DLGTYPE_DETAIL);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(WaitFor([&] { return ControlText(window, 384) == L"Ready"; }));
+    EXPECT_EQ(ControlText(window, 212), L"The printer is ready to print.");
+    wchar_t caption[256] = {};
+    GetWindowTextW(window, caption, 256);
+    EXPECT_EQ(std::wstring(caption), L"KAVRO Status Monitor : KAVRO ZJ5000 series");
+    // The frame's height is the stacked bands, the frame and the caption.
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.bottom - rect.top, zel::CurrentStatusWindow()->View().Height());
+    // The default button closes: it has the focus and a person reaches it with Enter.
+    EXPECT_TRUE(ControlShown(window, IDOK));
+    EXPECT_EQ(ControlText(window, IDOK), L"&Close");
+    SaveScreenshot(window, L"status-window-detail.png");
+
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(run.WaitForEnd());
+    EXPECT_EQ(run.Result(), 0);
+}
+
+// However the window ends, PrStartView returns, and a second window can start afterwards.
+TEST_F(StatusWindowTest, PrStartViewReturnsAfterEveryWayTheWindowCloses) {
+    ScopedScenario scenario(Scenario({{0, kReady}}));
+    struct Way {
+        const char* what;
+        std::function<void(HWND)> close;
+    };
+    const Way ways[] = {
+        {"the Close button", [](HWND w) { PostMessageW(w, WM_COMMAND, IDOK, 0); }},
+        {"Enter on the default button",
+         [](HWND w) {
+             SetForegroundWindow(w);
+             PostMessageW(GetDlgItem(w, IDOK), WM_KEYDOWN, VK_RETURN, 0);
+         }},
+        {"the system going to sleep",
+         [](HWND w) { PostMessageW(w, WM_POWERBROADCAST, PBT_APMSUSPEND, 0); }},
+        {"the window's close message", [](HWND w) { PostMessageW(w, WM_CLOSE, 0, 0); }},
+    };
+    for (const Way& way : ways) {
+        WindowRun run(2);
+        HWND window = run.WaitForWindow();
+        ASSERT_NE(window, nullptr) << way.what;
+        ASSERT_TRUE(run.WaitForStatus(1)) << way.what;
+        way.close(window);
+        ASSERT_TRUE(run.WaitForEnd()) << way.what;
+        EXPECT_EQ(run.Result(), 0) << way.what;
+        EXPECT_FALSE(IsWindow(window)) << way.what;
+    }
+}
+
+// Another power event changes nothing.
+TEST_F(StatusWindowTest, OtherPowerEventsLeaveTheWindowOpen) {
+    ScopedScenario scenario(Scenario({{0, kReady}}));
+    WindowRun run(2);
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(run.WaitForStatus(1));
+    SendMessageW(window, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    EXPECT_EQ(GetWindowLongPtrW(window, DWLP_MSGRESULT), TRUE);
+    EXPECT_FALSE(zel::CurrentStatusWindow()->IsClosing());
+}
+
+// The version dialog runs a loop of its own inside the window's: when the window closes while
+// the dialog is open, the window's quit reaches its own loop and PrStartView returns.
+TEST_F(StatusWindowTest, ClosingWithTheVersionDialogOpenStillReturns) {
+    ScopedScenario scenario(Scenario({{0, kReady}}));
+    WindowRun run(2);
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(run.WaitForStatus(1));
+    PostMessageW(window, WM_SYSCOMMAND, 912, 0);
+    HWND version = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        version = FindWindowW(L"#32770", L"About KAVRO Status Monitor");
+        return version != nullptr && IsWindowVisible(version);
+    }));
+    EXPECT_EQ(GetWindow(version, GW_OWNER), window);
+    EXPECT_FALSE(IsWindowEnabled(window));
+    SaveScreenshot(version, L"version-dialog.png");
+    // The printer's status ends the window meanwhile (here: as if the session ended at once).
+    PostMessageW(window, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    ASSERT_TRUE(run.WaitForEnd());
+    EXPECT_EQ(run.Result(), 0);
+    EXPECT_FALSE(IsWindow(version));
+}
+
+// The machine's notices about the communication library are shown once per window, owned by it,
+// when the printer cannot be reached.
+TEST_F(StatusWindowTest, CommunicationNoticesAreShownOncePerWindow) {
+    // A printer that offers no status channel.
+    ScopedScenario scenario(
+        "printer KAVRO ZJ5000 series\n"
+        "port FILE:\n"
+        "deviceid MFG:KAVRO;CMD:BDC;MDL:ZJ5000;CLS:PRINTER;\n"
+        "channel 0x10000005 mode 0x3\n");
+    WindowRun run(2);
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    // The tests' install data sets "RST_FREPLACE" to 1 and "ERR_BDAPIINUSE" to a text, which is
+    // not 1.
+    ASSERT_TRUE(WaitFor([&] { return !m_boxes.Calls().empty(); }));
+    // Further failures (one a second) show nothing more.
+    Sleep(2500);
+    const std::vector<MessageBoxCall> calls = m_boxes.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text,
+              L"The printer was replaced. The status monitor now watches the new printer.");
+    EXPECT_EQ(calls[0].caption, L"KAVRO Status Monitor");
+    EXPECT_EQ(calls[0].owner, window);
+    EXPECT_EQ(run.StatusNo(), zel::kStatusCommError);
+}
+
+// Print requests from any process are read within what was given: a block whose table lies
+// about its place adds no job, and one too short to hold a size is ignored.
+TEST_F(StatusWindowTest, UntrustworthyPrintRequestsAddNoJob) {
+    ScopedScenario scenario(Scenario({{0, kReady}}));
+    std::vector<uint8_t> lying = RequestBlock(u"9", u"1");
+    lying[4] = 0xF0;  // table offset far past the block
+    lying[5] = 0xFF;
+    {
+        WindowRun run(3, lying);
+        // Nothing to follow and the printer ready: the hidden window ends by itself.
+        ASSERT_TRUE(run.WaitForEnd());
+        EXPECT_EQ(run.Result(), 0);
+    }
+    {
+        std::vector<uint8_t> block = RequestBlock(u"9", u"1");
+        WindowRun run(3, block, 3);
+        ASSERT_TRUE(run.WaitForEnd());
+    }
+    EXPECT_TRUE(m_meter.jobs.empty());
+    // A block that asks for no dialog (flag byte 8) adds nothing either.
+    {
+        WindowRun run(3, RequestBlock(u"9", u"1", {8}));
+        ASSERT_TRUE(run.WaitForEnd());
+    }
+    EXPECT_TRUE(m_meter.jobs.empty());
+}
+
+// What cannot be shown is refused at once, without a window or a message.
+TEST_F(StatusWindowTest, RefusesAnUnknownPrinterAndAMissingResourceLibrary) {
+    ScopedScenario scenario(Scenario({{0, kReady}}));
+    {
+        WindowRun run(2, {}, 0, L"", L"No such printer");
+        ASSERT_TRUE(run.WaitForEnd(5000));
+        EXPECT_EQ(run.Result(), 1);
+    }
+    {
+        WindowRun run(2, {}, 0, L"C:\\nowhere\\NOPE_RES.DLL");
+        ASSERT_TRUE(run.WaitForEnd(5000));
+        EXPECT_EQ(run.Result(), 1);
+    }
+    EXPECT_TRUE(m_boxes.Calls().empty());
+}
+
+// Opened automatically without a remembered place: the window goes to the fallback place and
+// remembers it.
+TEST_F(StatusWindowTest, AnOpenedPopupRemembersWhereItWasPut) {
+    ScopedScenario scenario(Scenario({{0, kPaperOut}}));
+    zel::WriteComStatus(m_keyPath, zel::kComStatusOffline);
+    WindowRun run(1);
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(run.WaitForStatus(5));
+    EXPECT_EQ(run.Layout(), zel::ZEL_DLGTYPE_DETAIL);
+    zel::RegistryKey key(HKEY_CURRENT_USER, m_keyPath, false, KEY_READ);
+    const DWORD x = key.QueryDword(L"PopupPOSX", zel::kUnknownPopupPosition);
+    const DWORD y = key.QueryDword(L"PopupPOSY", zel::kUnknownPopupPosition);
+    EXPECT_NE(x, zel::kUnknownPopupPosition);
+    EXPECT_NE(y, zel::kUnknownPopupPosition);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(static_cast<LONG>(x), rect.left);
+    EXPECT_EQ(static_cast<LONG>(y), rect.top);
+}
+
+// The watchdog fires while the printer is silent: the window shows that it is searching and,
+// although the rules would close it, stays open.
+TEST_F(StatusWindowTest, AWatchdogCallNeverClosesTheWindow) {
+    ScopedInstallData slow{{"LocalMonitoringTimer", "\"60\""}};
+    ScopedScenario scenario(Scenario({{0, kPaperOut}}));
+    zel::SetWatchPeriodForTests(300);
+    WindowRun run(1);
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(run.WaitForStatus(5));
+    ASSERT_TRUE(run.WaitForStatus(zel::kStatusSearching));
+    Sleep(500);
+    EXPECT_FALSE(run.Done());
+    EXPECT_TRUE(IsWindowVisible(window));
+}
+
+// A shutdown that is cancelled leaves the window working; one that goes ahead ends it.
+TEST_F(StatusWindowTest, OnlyAnEndingSessionEndsTheWindow) {
+    ScopedScenario scenario(Scenario({{0, kReady}}));
+    WindowRun run(2);
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(run.WaitForStatus(1));
+    SendMessageW(window, WM_ENDSESSION, FALSE, 0);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(zel::CurrentStatusWindow()->IsClosing());
+    SendMessageW(window, WM_ENDSESSION, TRUE, 0);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_TRUE(zel::CurrentStatusWindow()->IsClosing());
+    PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
+    ASSERT_TRUE(run.WaitForEnd());
+}
+
+// Before any good status, communication errors are told the way the model asks
+// ("EnableGetStatusErr"), not the way an unread setting would.
+TEST_F(StatusWindowTest, CommunicationErrorsFollowTheModelFromTheFirstStatus) {
+    const std::wstring dataFile = InstalledDriverFolder() + L"\\ZJ5000.INI";
+    std::string content = ReadFileBytes(dataFile);
+    const size_t section = content.find("[ZJ5000]");
+    ASSERT_NE(section, std::string::npos);
+    content.insert(content.find('\n', section) + 1, "EnableGetStatusErr=1\r\n");
+    ScopedFileContent changed(dataFile, content);
+    ScopedScenario scenario(Scenario({{0, kReady}}, "fault BDGetStatus return -1\n"));
+    WindowRun run(2);
+    ASSERT_NE(run.WaitForWindow(), nullptr);
+    EXPECT_TRUE(run.WaitForStatus(zel::kStatusCommErrorReported));
+}
+
+}  // namespace
+}  // namespace zeltest

@@ -1,0 +1,100 @@
+// The status window's progress pipeline: the progress meter's job record becomes the window's
+// progress info, a finished job is shown as complete for a moment, and the pop-up rules decide.
+#include "foundation/trace.h"
+#include "window/detail.h"
+#include "window/status_window_messages.h"
+
+namespace zel {
+
+void CDetail::OnProgressIFStatus(WPARAM source, LPARAM parameter) {
+    TraceScope scope(L"CDetail::OnProgressIFStatus");
+    TraceWrite(scope, L"Enter CDetail::OnProgressIFStatus source = %d, lParam = %#x\n",
+               static_cast<int>(source), static_cast<unsigned>(parameter));
+    if (m_pProgressMeter->IsProgressEnded() || m_bClosing) {
+        TraceWrite(scope, L"progress meter thread end or primary thread end:return 0\n");
+        return;
+    }
+    if (m_bDispWaitDlg) {
+        TraceWrite(scope, L"m_bDispWaitDlg == TRUE\n");
+        return;
+    }
+    if (m_bUseProgressTimer) {
+        TraceWrite(scope, L"m_bUseProgressTimer == TRUE\n");
+        return;
+    }
+    ProgressTimer();
+    if (CheckDialogCondition() == 0) {
+        CloseWindow(IDCANCEL, 2);
+        return;
+    }
+    RefreshView();
+    if (m_progressInfo.finished) {
+        m_progressTimer = SetTimer(Window(), kProgressTimerId, 1000, nullptr);
+        m_bUseProgressTimer = m_progressTimer != 0;
+    }
+    TraceWrite(scope, L"Exit CDetail::OnProgressIFStatus\n");
+}
+
+void CDetail::MarkProgressFinished() {
+    if (!m_progressInfo.valid) return;
+    m_progressInfo.finished = true;
+    // Shown as complete: job state 1, every sheet out, 100 of 100, no time left to tell.
+    m_progressInfo.record.dwJobStatus = 1;
+    m_progressInfo.record.currentSheet = m_progressInfo.record.sheetCount;
+    m_progressInfo.record.progressDone = 100;
+    m_progressInfo.record.progressTotal = 100;
+    m_progressInfo.record.remainingTimeValid = 0;
+}
+
+void CDetail::ProgressTimer() {
+    TraceScope scope(L"CDetail::ProgressTimer");
+    JobProgressRecord record;
+    const bool found = m_pProgressMeter->GetJobStatus(&record);
+    if (found) {
+        TraceWrite(scope, L"Progress Information : Found\n");
+        TraceWrite(scope, L" dwJobId      : 0x%08x\n", static_cast<unsigned>(record.dwJobId));
+        TraceWrite(scope, L" dwParam      : 0x%08x\n", static_cast<unsigned>(record.dwParam));
+        record.szDocument[63] = L'\0';
+        TraceWrite(scope, L" szDocument[] : %ls\n", record.szDocument);
+        TraceWrite(scope, L" dwJobStatus  : 0x%08x\n", static_cast<unsigned>(record.dwJobStatus));
+        TraceWrite(scope, L" Job Progress : %d/%d\n", static_cast<int>(record.progressDone),
+                   static_cast<int>(record.progressTotal));
+    } else {
+        TraceWrite(scope, L"Progress Information : Not Found\n");
+    }
+    const DWORD oldJob = m_progressInfo.ShownJobId();
+
+    if (found && record.dwParam != 0) {
+        if (m_progressInfo.valid && !m_progressInfo.finished && m_progressInfo.completionDisplay &&
+            oldJob != record.dwJobId) {
+            // The shown job ended and another began: show the first as complete, then the next.
+            MarkProgressFinished();
+            ReenableInkOrderNotice(L"InkMonitor Disable Clear 1\n");
+            m_lastProgressJob = record.dwJobId;
+        } else {
+            m_progressInfo.valid = true;
+            m_progressInfo.finished = false;
+            m_progressInfo.record = record;
+            if (oldJob != record.dwJobId) {
+                m_progressInfo.completionDisplay = true;
+                m_view.SetButtonBarControlState(IDOK, 255);
+                m_view.SetButtonBarControlState(325, 255);
+            }
+            if (m_lastProgressJob != 0 && m_lastProgressJob != record.dwJobId) {
+                ReenableInkOrderNotice(L"InkMonitor Disable Clear 2\n");
+            }
+            m_lastProgressJob = record.dwJobId;
+        }
+    } else if (!m_progressInfo.valid || m_progressInfo.finished ||
+               !m_progressInfo.completionDisplay) {
+        m_progressInfo.valid = false;
+        m_progressInfo.finished = false;
+        m_progressInfo.record = JobProgressRecord{};
+        m_progressInfo.completionDisplay = true;
+    } else {
+        MarkProgressFinished();
+    }
+    TraceWrite(scope, L"CDetail::ProgressTimer : exit\n");
+}
+
+}  // namespace zel
