@@ -4,8 +4,9 @@
 // window through the monitor library's PrStartView, whose answer becomes the exit code.
 //
 // Besides the shared options, a parameter file may give "/DF" (data file), "/RES" (resource
-// library) and "/V" (view type, default 2) as quoted values, for example /V "3": a digit right
-// after a name would be read as a length.
+// library), "/V" (view type, default 2), and "/JOB" with "/JOBOPT" (a print request for view
+// type 3: the job ID and its option) as quoted values, for example /V "3": a digit right after a
+// name would be read as a length.
 //
 // ZEL_HOST_LOG names a file that each start appends to (UTF-8 lines): "command line: ...",
 // "parameter file: ..." (line feeds written as "\n"), then what was done. ZEL_HOST_MONITOR may
@@ -25,6 +26,7 @@
 #include "foundation/registry_layout.h"
 #include "foundation/spooler_info.h"
 #include "kit/hostprogram/host_options.h"
+#include "window/request_data.h"
 
 namespace {
 
@@ -161,8 +163,25 @@ int OpenStatusWindow(const std::vector<zelkit::HostOption>& options) {
         FreeLibrary(monitor);
         return 1;
     }
-    const int result = start(viewType, printer.c_str(), driver.c_str(), port.c_str(), model.c_str(),
-                             dataFile.c_str(), resources.c_str(), nullptr, 0);
+    // A print request as the printing side hands it over: the job and its option.
+    std::vector<uint8_t> request;
+    const std::wstring job = OptionValue(options, L"JOB");
+    if (!job.empty()) {
+        zel::RequestData data;
+        data.entries.push_back(
+            {zel::kRequestValueJobId, 0, std::u16string(job.begin(), job.end())});
+        const std::wstring option = OptionValue(options, L"JOBOPT");
+        if (!option.empty()) {
+            data.entries.push_back(
+                {zel::kRequestValueOption, 0, std::u16string(option.begin(), option.end())});
+        }
+        if (zel::WriteRequestData(data, &request) != zel::RequestDataError::kNone) request.clear();
+        Log(L"print request: job " + job + L", " + std::to_wstring(request.size()) + L" bytes");
+    }
+    const int result =
+        start(viewType, printer.c_str(), driver.c_str(), port.c_str(), model.c_str(),
+              dataFile.c_str(), resources.c_str(), request.empty() ? nullptr : request.data(),
+              static_cast<DWORD>(request.size()));
     Log(L"PrStartView: " + std::to_wstring(result));
     FreeLibrary(monitor);
     return result;

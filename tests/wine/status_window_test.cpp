@@ -8,14 +8,17 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "api/exports.h"
+#include "foundation/program_start.h"
 #include "foundation/registry_key.h"
 #include "foundation/status_store.h"
 #include "status/status_tables.h"
+#include "kit/sampledriver/sample_driver_setup.h"
 #include "tests/wine/kit_fixture.h"
 #include "tests/wine/monitor_fixture.h"
 #include "tests/wine/recording_seams.h"
@@ -337,6 +340,58 @@ TEST_F(StatusWindowTest, ClosingWithTheVersionDialogOpenStillReturns) {
     ASSERT_TRUE(run.WaitForEnd());
     EXPECT_EQ(run.Result(), 0);
     EXPECT_FALSE(IsWindow(version));
+}
+
+// The host program in a process of its own, as a second instance for the sample printer: the
+// parameter file it is given, the monitor library of this build. Its exit code, or -1.
+int RunHostProgram(const std::wstring& parameters) {
+    const std::optional<std::wstring> file = zel::WriteParameterFile(parameters);
+    if (!file) return -1;
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring folder(self);
+    folder = folder.substr(0, folder.rfind(L'\\') + 1);
+    SetEnvironmentVariableW(L"ZEL_HOST_MONITOR", (folder + L"zelmon.dll").c_str());
+    std::wstring commandLine =
+        L"\"" + zelkit::DefaultSampleSourceFolder() + L"ZLRUN.EXE\" /FU \"" + *file + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0,
+                                        nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableW(L"ZEL_HOST_MONITOR", nullptr);
+    if (!started) return -1;
+    DWORD exitCode = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(process.hProcess, kWaitMs) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &exitCode);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(exitCode);
+}
+
+// A second status window for the printer, in another process, hands its request to the first and
+// ends: a print request's job reaches the first window's progress meter, every time (the second
+// leaves the first's place in the monitor map alone), and a request for the detail layout leaves
+// the detail layout as it is.
+TEST_F(StatusWindowTest, ASecondInstanceForwardsToTheFirst) {
+    ScopedScenario scenario(Scenario({{0, kReady}}));
+    WindowRun run(2);
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(run.WaitForStatus(1));
+    const std::wstring printer = L"/P19 \"KAVRO ZJ5000 series\"\n";
+    EXPECT_EQ(RunHostProgram(printer + L"/V \"3\"\n/JOB \"42\"\n/JOBOPT \"1\""), 0);
+    ASSERT_TRUE(WaitFor([&] { return m_meter.GetJobCount() == 1; }));
+    EXPECT_EQ(m_meter.jobs[0], std::make_pair(DWORD{42}, DWORD{1}));
+    EXPECT_EQ(RunHostProgram(printer + L"/V \"3\"\n/JOB \"43\"\n/JOBOPT \"0\""), 0);
+    ASSERT_TRUE(WaitFor([&] { return m_meter.GetJobCount() == 2; }));
+    EXPECT_EQ(m_meter.jobs[1], std::make_pair(DWORD{43}, DWORD{0}));
+    EXPECT_EQ(RunHostProgram(printer + L"/V \"2\""), 0);
+    EXPECT_EQ(RunHostProgram(printer + L"/V \"1\""), 0);
+    EXPECT_EQ(run.Layout(), zel::ZEL_DLGTYPE_DETAIL);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(run.Done());
 }
 
 // The machine's notices about the communication library are shown once per window, owned by it,
