@@ -50,6 +50,18 @@ bool IsWhiteStatic(int id) {
     return false;
 }
 
+// The monitor's icon at a system size: from the bitmap library, else the resource library.
+HICON LoadMonitorIcon(const WindowModules& modules, int widthMetric, int heightMetric) {
+    for (HINSTANCE module : {modules.bitmaps, modules.resources}) {
+        if (module == nullptr) continue;
+        HANDLE icon =
+            LoadImageW(module, MAKEINTRESOURCEW(kIconMonitor), IMAGE_ICON,
+                       GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED);
+        if (icon != nullptr) return static_cast<HICON>(icon);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 CDetail* CurrentStatusWindow() { return g_currentWindow; }
@@ -146,7 +158,6 @@ bool CDetail::CheckSingleInstance() {
                 break;
             case 3:
                 if (!m_requestData.empty()) {
-                    RequestData ignored;
                     const uint32_t total = DeclaredRequestDataSize(m_requestData.data());
                     // Only a block that is whole is forwarded: the first window reads no more.
                     if (total != 0 && total <= m_requestData.size()) {
@@ -245,23 +256,11 @@ BOOL CDetail::OnInitDialog() {
     m_watchDog.Wakeup(PrinterOrPort(), [] { EmergencyProc(); });
 
     PrepareSystemMenu();
-    const HINSTANCE icons = m_modules.PictureModule();
-    HICON big = static_cast<HICON>(LoadImageW(icons, MAKEINTRESOURCEW(kIconMonitor), IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXICON),
-                                              GetSystemMetrics(SM_CYICON), LR_SHARED));
-    HICON small = static_cast<HICON>(LoadImageW(icons, MAKEINTRESOURCEW(kIconMonitor), IMAGE_ICON,
-                                                GetSystemMetrics(SM_CXSMICON),
-                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    if (big == nullptr && icons != m_modules.resources) {
-        big = static_cast<HICON>(LoadImageW(m_modules.resources, MAKEINTRESOURCEW(kIconMonitor),
-                                            IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                            GetSystemMetrics(SM_CYICON), LR_SHARED));
-        small = static_cast<HICON>(LoadImageW(m_modules.resources, MAKEINTRESOURCEW(kIconMonitor),
-                                              IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                              GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    }
-    if (small != nullptr)
+    HICON small = LoadMonitorIcon(m_modules, SM_CXSMICON, SM_CYSMICON);
+    HICON big = LoadMonitorIcon(m_modules, SM_CXICON, SM_CYICON);
+    if (small != nullptr) {
         SendMessageW(Window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    }
     if (big != nullptr) SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
 
     wchar_t templateCaption[260] = {};
