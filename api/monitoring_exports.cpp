@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/base_info.h"
+#include "api/monitored_printer.h"
 #include "api/export_boundary.h"
 #include "api/exports.h"
 #include "api/notify_setting.h"
@@ -54,17 +55,7 @@ std::wstring Text(LPCWSTR text) { return text != nullptr ? std::wstring(text) : 
 
 bool InformationValid() { return BaseInfo().IsEnablePrnInfo() != -1; }
 
-MonitoredPrinter CurrentPrinter() {
-    const CBaseInfo& info = BaseInfo();
-    MonitoredPrinter printer;
-    printer.printerName = info.PrinterName();
-    printer.portName = info.PortName();
-    printer.driverName = info.DriverName();
-    printer.utilityDllName = info.UtilityDllName();
-    printer.resourceName = info.ResourceName();
-    printer.bdApiLibrary = info.BdApiLibrary();
-    return printer;
-}
+MonitoredPrinter CurrentPrinter() { return MonitoredPrinterOf(BaseInfo()); }
 
 void WriteComStatusOfCurrent(DWORD value) {
     if (!BaseInfo().CurrentUserKey().empty()) WriteComStatus(BaseInfo().CurrentUserKey(), value);

@@ -4,6 +4,7 @@
 #include "api/base_info.h"
 #include "api/export_boundary.h"
 #include "api/exports.h"
+#include "api/monitored_printer.h"
 #include "api/registry_notification_settings.h"
 #include "foundation/lookup_scope.h"
 #include "foundation/monitor_mask.h"
@@ -36,17 +37,6 @@ ViewModelSettings ReadViewModelSettings(const std::wstring& model, const std::ws
     settings.maintenanceTankNum = ProfileInt(model, L"MaintenanceTankNum", dataFile);
     settings.inkTankViewCtrl = ProfileInt(model, L"InkTankViewCtrl", dataFile);
     return settings;
-}
-
-MonitoredPrinter StatusPrinter(const CBaseInfo& info) {
-    MonitoredPrinter printer;
-    printer.printerName = info.PrinterName();
-    printer.portName = info.PortName();
-    printer.driverName = info.DriverName();
-    printer.utilityDllName = info.UtilityDllName();
-    printer.resourceName = info.ResourceName();
-    printer.bdApiLibrary = info.BdApiLibrary();
-    return printer;
 }
 
 // The libraries of one window, freed in the order the window classes need: classes first.
@@ -110,7 +100,7 @@ int StartView(int viewType, const std::wstring& printerName, const std::wstring&
         request.dataFile = info.ProfileName();
         request.printerKey = info.CurrentUserKey();
         request.driverKey = driverName.empty() ? std::wstring() : info.ZelDriverKey();
-        request.statusPrinter = StatusPrinter(info);
+        request.statusPrinter = MonitoredPrinterOf(info);
         if (viewType == 3 && requestSize >= 4) {
             request.requestData = requestData;
             request.requestSize = requestSize;

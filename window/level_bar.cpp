@@ -1,13 +1,12 @@
 #include "window/level_bar.h"
 
+#include "window/control_subclass.h"
+
 namespace zel {
 namespace {
 
-// The object that serves a window, and the procedure it replaced. The second property outlives a
-// detach made while a later subclass sat above ours: our procedure then stays in the chain and
-// only passes messages on.
-constexpr wchar_t kObjectProperty[] = L"zel.LevelBar";
-constexpr wchar_t kPreviousProperty[] = L"zel.LevelBar.Previous";
+// Where a control of this kind keeps its object and its own procedure.
+constexpr SubclassProperties kProperties{L"zel.LevelBar", L"zel.LevelBar.Previous"};
 
 RECT ToRect(const BarRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
@@ -23,22 +22,10 @@ void FillSolid(HDC dc, const BarRect& area, COLORREF colour) {
 CLevelBar::~CLevelBar() { Detach(); }
 
 bool CLevelBar::Attach(HWND staticControl) {
-    if (m_window != nullptr || !IsWindow(staticControl) ||
-        GetPropW(staticControl, kObjectProperty) != nullptr)
+    WNDPROC previous = nullptr;
+    if (m_window != nullptr ||
+        !AttachSubclass(staticControl, kProperties, this, &CLevelBar::WindowProc, &previous)) {
         return false;
-    if (!SetPropW(staticControl, kObjectProperty, this)) return false;
-    WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropW(staticControl, kPreviousProperty));
-    if (previous == nullptr) {
-        previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-            staticControl, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CLevelBar::WindowProc)));
-        if (previous == nullptr ||
-            !SetPropW(staticControl, kPreviousProperty, reinterpret_cast<HANDLE>(previous))) {
-            if (previous != nullptr)
-                SetWindowLongPtrW(staticControl, GWLP_WNDPROC,
-                                  reinterpret_cast<LONG_PTR>(previous));
-            RemovePropW(staticControl, kObjectProperty);
-            return false;
-        }
     }
     m_window = staticControl;
     m_previous = previous;
@@ -49,12 +36,7 @@ bool CLevelBar::Attach(HWND staticControl) {
 
 void CLevelBar::Detach() {
     if (m_window == nullptr) return;
-    RemovePropW(m_window, kObjectProperty);
-    if (GetWindowLongPtrW(m_window, GWLP_WNDPROC) ==
-        reinterpret_cast<LONG_PTR>(&CLevelBar::WindowProc)) {
-        SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
-        RemovePropW(m_window, kPreviousProperty);
-    }
+    DetachSubclass(m_window, kProperties, &CLevelBar::WindowProc, m_previous);
     m_window = nullptr;
     m_previous = nullptr;
 }
@@ -116,12 +98,9 @@ void CLevelBar::Paint(HDC dc) {
 }
 
 LRESULT CALLBACK CLevelBar::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<CLevelBar*>(GetPropW(window, kObjectProperty));
+    auto* self = static_cast<CLevelBar*>(SubclassObject(window, kProperties));
     if (self != nullptr) return self->OnMessage(message, wParam, lParam);
-    auto previous = reinterpret_cast<WNDPROC>(GetPropW(window, kPreviousProperty));
-    if (message == WM_NCDESTROY) RemovePropW(window, kPreviousProperty);
-    return previous != nullptr ? CallWindowProcW(previous, window, message, wParam, lParam)
-                               : DefWindowProcW(window, message, wParam, lParam);
+    return ForwardWithoutObject(window, kProperties, message, wParam, lParam);
 }
 
 LRESULT CLevelBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -146,7 +125,7 @@ LRESULT CLevelBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE: LayOut(); break;
         case WM_NCDESTROY:
             Detach();
-            RemovePropW(window, kPreviousProperty);
+            RemovePropW(window, kProperties.previous);
             break;
         default: break;
     }

@@ -1,13 +1,12 @@
 #include "window/picture_control.h"
 
+#include "window/control_subclass.h"
+
 namespace zel {
 namespace {
 
-// The object that serves a window, and the procedure it replaced. The second property outlives a
-// detach made while a later subclass sat above ours: our procedure then stays in the chain and
-// only passes messages on.
-constexpr wchar_t kObjectProperty[] = L"zel.PictureControl";
-constexpr wchar_t kPreviousProperty[] = L"zel.PictureControl.Previous";
+// Where a control of this kind keeps its object and its own procedure.
+constexpr SubclassProperties kProperties{L"zel.PictureControl", L"zel.PictureControl.Previous"};
 
 bool IsPaletteDisplay(HDC dc) {
     const int bits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
@@ -55,20 +54,10 @@ HBRUSH BackgroundBrush(HWND control, HDC dc) {
 CPictureControl::~CPictureControl() { Detach(); }
 
 bool CPictureControl::Attach(HWND control, const WindowModules& modules, bool transparent) {
-    if (m_window != nullptr || !IsWindow(control) || GetPropW(control, kObjectProperty) != nullptr)
+    WNDPROC previous = nullptr;
+    if (m_window != nullptr ||
+        !AttachSubclass(control, kProperties, this, &CPictureControl::WindowProc, &previous)) {
         return false;
-    if (!SetPropW(control, kObjectProperty, this)) return false;
-    WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropW(control, kPreviousProperty));
-    if (previous == nullptr) {
-        previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-            control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CPictureControl::WindowProc)));
-        if (previous == nullptr ||
-            !SetPropW(control, kPreviousProperty, reinterpret_cast<HANDLE>(previous))) {
-            if (previous != nullptr)
-                SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-            RemovePropW(control, kObjectProperty);
-            return false;
-        }
     }
     m_window = control;
     m_previous = previous;
@@ -83,12 +72,7 @@ bool CPictureControl::Attach(HWND control, const WindowModules& modules, bool tr
 void CPictureControl::Detach() {
     if (m_window != nullptr) {
         if (m_timerRunning) KillTimer(m_window, kTimerId);
-        RemovePropW(m_window, kObjectProperty);
-        if (GetWindowLongPtrW(m_window, GWLP_WNDPROC) ==
-            reinterpret_cast<LONG_PTR>(&CPictureControl::WindowProc)) {
-            SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
-            RemovePropW(m_window, kPreviousProperty);
-        }
+        DetachSubclass(m_window, kProperties, &CPictureControl::WindowProc, m_previous);
     }
     m_timerRunning = false;
     m_window = nullptr;
@@ -306,12 +290,9 @@ void CPictureControl::FreeLoaded() {
 
 LRESULT CALLBACK CPictureControl::WindowProc(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
-    auto* self = static_cast<CPictureControl*>(GetPropW(window, kObjectProperty));
+    auto* self = static_cast<CPictureControl*>(SubclassObject(window, kProperties));
     if (self != nullptr) return self->OnMessage(message, wParam, lParam);
-    auto previous = reinterpret_cast<WNDPROC>(GetPropW(window, kPreviousProperty));
-    if (message == WM_NCDESTROY) RemovePropW(window, kPreviousProperty);
-    return previous != nullptr ? CallWindowProcW(previous, window, message, wParam, lParam)
-                               : DefWindowProcW(window, message, wParam, lParam);
+    return ForwardWithoutObject(window, kProperties, message, wParam, lParam);
 }
 
 LRESULT CPictureControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -335,7 +316,7 @@ LRESULT CPictureControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NCDESTROY:
             Detach();
-            RemovePropW(window, kPreviousProperty);
+            RemovePropW(window, kProperties.previous);
             break;
         default: break;
     }

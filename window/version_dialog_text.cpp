@@ -1,20 +1,8 @@
 #include "window/version_dialog_text.h"
 
-#include <cwctype>
+#include "foundation/text_compare.h"
 
 namespace zel {
-namespace {
-
-bool SameFileName(const std::wstring& a, const wchar_t* b) {
-    const std::wstring other(b);
-    if (a.size() != other.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::towupper(a[i]) != std::towupper(other[i])) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::wstring FormatFileVersion(uint32_t versionMs, uint32_t versionLs) {
     return std::to_wstring(versionMs >> 16) + L"." + std::to_wstring(versionMs & 0xFFFF) + L"." +
@@ -34,14 +22,14 @@ BidiVersionLines ComposeBidiVersionLines(const BidiVersionFacts& facts) {
     BidiVersionLines lines;
     const std::wstring& file = facts.libraryFile;
     const int32_t v = facts.bdApiVersion;
-    lines.extraShown = SameFileName(file, L"BDAPI.DLL") && !facts.hasEnvInfoExport;
+    lines.extraShown = SameTextIgnoringCase(file, L"BDAPI.DLL") && !facts.hasEnvInfoExport;
 
     const std::wstring base =
         facts.bdApiVersionText.empty() ? facts.versionText : facts.bdApiVersionText;
     if (!facts.infoKeyExists) return lines;
-    if (v == 3 || (v == 0 && SameFileName(file, L"BDAPI3.DLL"))) return lines;
-    const bool fourth = v >= 4 || (v == 0 && SameFileName(file, L"BDAPI4.DLL"));
-    const bool second = v == 2 || (v == 0 && SameFileName(file, L"BDAPI2.DLL"));
+    if (v == 3 || (v == 0 && SameTextIgnoringCase(file, L"BDAPI3.DLL"))) return lines;
+    const bool fourth = v >= 4 || (v == 0 && SameTextIgnoringCase(file, L"BDAPI4.DLL"));
+    const bool second = v == 2 || (v == 0 && SameTextIgnoringCase(file, L"BDAPI2.DLL"));
     const bool network = !facts.addNetworkName.empty();
     if (fourth && facts.sAgentType != 0 && !(network && !base.empty())) return lines;
 

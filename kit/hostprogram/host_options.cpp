@@ -1,6 +1,6 @@
 #include "kit/hostprogram/host_options.h"
 
-#include <cwctype>
+#include "foundation/text_compare.h"
 
 namespace zelkit {
 namespace {
@@ -10,15 +10,6 @@ constexpr size_t kMaxValue = 259;
 bool EndsName(wchar_t c) {
     return (c >= L'0' && c <= L'9') || c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' ||
            c == L'"' || c == L'/';
-}
-
-bool SameName(const std::wstring& a, const wchar_t* b) {
-    const std::wstring other(b);
-    if (a.size() != other.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::towupper(a[i]) != std::towupper(other[i])) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -87,7 +78,7 @@ std::vector<HostOption> ParseHostOptions(const std::wstring& text) {
 const HostOption* FindHostOption(const std::vector<HostOption>& options, const wchar_t* name) {
     const HostOption* found = nullptr;
     for (const HostOption& option : options) {
-        if (SameName(option.name, name)) found = &option;
+        if (zel::SameTextIgnoringCase(option.name, name)) found = &option;
     }
     return found;
 }
