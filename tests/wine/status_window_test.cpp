@@ -247,6 +247,23 @@ TEST_F(StatusWindowTest, FollowsAJobThroughPaperOutAndClosesAtItsEnd) {
     EXPECT_EQ(zel::CurrentStatusWindow(), nullptr);
 }
 
+// A job waits in the queue while the printer is ready: the window keeps watching, hidden, and
+// cannot be made visible.
+TEST_F(StatusWindowTest, StaysHiddenWhileAJobWaitsOnAReadyPrinter) {
+    ScopedScenario scenario(Scenario({{0, kReady}}));
+    WindowRun run(3, RequestBlock(u"8", u"1"));
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(run.WaitForStatus(1));
+    Sleep(1500);  // more statuses come and go
+    EXPECT_FALSE(run.Done());
+    EXPECT_EQ(run.Layout(), zel::ZEL_DLGTYPE_HIDEPROGRESS);
+    EXPECT_FALSE(IsWindowVisible(window));
+    ShowWindow(window, SW_SHOW);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    EXPECT_FALSE(IsWindowVisible(window));
+}
+
 // Opened by the user: the detail layout, centred, with the status as text; it closes from its
 // frame and PrStartView returns.
 TEST_F(StatusWindowTest, DetailLayoutShowsTheStatusAndClosesFromItsFrame) {
