@@ -160,6 +160,132 @@ bool ReadHeader(std::string_view bytes, size_t* at, uint8_t* tag, size_t* length
     return *length <= bytes.size() - *at;
 }
 
+// "C/T": two numbers.
+bool ParsePair(std::string_view text, uint32_t* first, uint32_t* second) {
+    const size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return false;
+    const std::optional<int64_t> a = ParseInteger(text.substr(0, slash));
+    const std::optional<int64_t> b = ParseInteger(text.substr(slash + 1));
+    if (!a || !b || *a < 0 || *b < 0 || *a > UINT32_MAX || *b > UINT32_MAX) return false;
+    *first = static_cast<uint32_t>(*a);
+    *second = static_cast<uint32_t>(*b);
+    return true;
+}
+
+std::optional<uint32_t> ParseUnsigned(std::string_view text, int64_t limit = UINT32_MAX) {
+    const std::optional<int64_t> value = ParseInteger(text);
+    if (!value || *value < 0 || *value > limit) return std::nullopt;
+    return static_cast<uint32_t>(*value);
+}
+
+// "at MS [sheets C/T] [progress D/T] [remaining S|none] [status BITS]": what it leaves out
+// carries over from the job's previous state.
+bool ParseJobState(std::string_view rest, SimJob* job) {
+    const std::optional<uint32_t> at = ParseUnsigned(NextWord(&rest));
+    if (!at || (!job->states.empty() && job->states.back().atMs > *at)) return false;
+    SimJobState state = job->states.empty() ? SimJobState() : job->states.back();
+    state.atMs = *at;
+    for (std::string_view word = NextWord(&rest); !word.empty(); word = NextWord(&rest)) {
+        const std::string_view value = NextWord(&rest);
+        if (word == "sheets") {
+            if (!ParsePair(value, &state.sheet, &state.sheets)) return false;
+        } else if (word == "progress") {
+            if (!ParsePair(value, &state.done, &state.total)) return false;
+        } else if (word == "remaining") {
+            state.remainingKnown = value != "none";
+            if (state.remainingKnown) {
+                const std::optional<uint32_t> seconds = ParseUnsigned(value);
+                if (!seconds) return false;
+                state.remainingSeconds = *seconds;
+            }
+        } else if (word == "status") {
+            const std::optional<uint32_t> bits = ParseUnsigned(value);
+            if (!bits) return false;
+            state.status = *bits;
+        } else {
+            return false;
+        }
+    }
+    job->states.push_back(state);
+    return true;
+}
+
+// "host TYPE [length N] text|hex DATA".
+bool ParseHost(std::string_view rest, SimJob* job) {
+    const std::optional<uint32_t> type = ParseUnsigned(NextWord(&rest), 0xFF);
+    if (!type) return false;
+    std::optional<uint32_t> length;
+    std::string_view copy = rest;
+    if (NextWord(&copy) == "length") {
+        rest = copy;
+        length = ParseUnsigned(NextWord(&rest), 0xFF);
+        if (!length) return false;
+    }
+    const std::optional<std::string> data = ParsePayload(rest);
+    if (!data || data->size() > 32) return false;
+    job->hostKnown = true;
+    job->hostType = static_cast<uint8_t>(*type);
+    job->hostData = *data;
+    job->hostLength = static_cast<uint8_t>(length ? *length : data->size());
+    return true;
+}
+
+// "paper C1 C2 C3 SOURCE|MEDIA|SIZE".
+bool ParsePaper(std::string_view rest, SimJob* job) {
+    for (uint16_t& code : job->paperCodes) {
+        const std::optional<uint32_t> value = ParseUnsigned(NextWord(&rest), 0xFFFF);
+        if (!value) return false;
+        code = static_cast<uint16_t>(*value);
+    }
+    const std::optional<std::string> texts = UnescapeSimText(rest);
+    if (!texts) return false;
+    const size_t first = texts->find('|');
+    const size_t second = first == std::string::npos ? first : texts->find('|', first + 1);
+    if (second == std::string::npos) return false;
+    job->paperSource = texts->substr(0, first);
+    job->mediaType = texts->substr(first + 1, second - first - 1);
+    job->paperSize = texts->substr(second + 1);
+    job->paperKnown = true;
+    return true;
+}
+
+// The lines of a job: false with *error set when one breaks the format, or when the keyword is
+// not a job's.
+bool ParseJobLine(std::string_view keyword, std::string_view rest, SimJob* job, bool* known,
+                  const char** error) {
+    *known = true;
+    if (keyword == "starts" || keyword == "ends") {
+        const std::optional<uint32_t> ms = ParseUnsigned(rest);
+        if (!ms) return *error = "starts/ends needs: MS", false;
+        (keyword == "starts" ? job->startMs : job->endMs) = *ms;
+    } else if (keyword == "at") {
+        if (!ParseJobState(rest, job)) {
+            return *error =
+                       "at needs: MS [sheets C/T] [progress D/T] [remaining S|none] "
+                       "[status BITS], in time order",
+                   false;
+        }
+    } else if (keyword == "wait") {
+        const std::optional<uint32_t> at = ParseUnsigned(NextWord(&rest));
+        const std::optional<uint32_t> reasons = ParseUnsigned(NextWord(&rest));
+        if (!at || !reasons || !rest.empty() ||
+            (!job->waits.empty() && job->waits.back().atMs > *at)) {
+            return *error = "wait needs: MS BITS, in time order", false;
+        }
+        job->waits.push_back({*at, *reasons});
+    } else if (keyword == "host") {
+        if (!ParseHost(rest, job)) {
+            return *error = "host needs: TYPE [length N] text|hex DATA (at most 32 bytes)", false;
+        }
+    } else if (keyword == "paper") {
+        if (!ParsePaper(rest, job))
+            return *error = "paper needs: C1 C2 C3 SOURCE|MEDIA|SIZE", false;
+    } else {
+        *known = false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<const SimReply*> RepliesFor(const SimPrinter& printer, std::string_view command) {
@@ -277,6 +403,7 @@ std::optional<std::string> UnescapeSimText(std::string_view text) {
 bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error) {
     *scenario = Scenario();
     SimPrinter* printer = nullptr;
+    SimJob* job = nullptr;
     int lineNumber = 0;
     auto fail = [&](const char* what) {
         *error = "line " + std::to_string(lineNumber) + ": " + what;
@@ -296,6 +423,7 @@ bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error
             scenario->printers.emplace_back();
             printer = &scenario->printers.back();
             printer->name = std::string(rest);
+            job = nullptr;
         } else if (keyword == "fault") {
             const std::optional<SimFault> fault = ParseFault(rest);
             if (!fault)
@@ -305,6 +433,14 @@ bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error
             (printer ? printer->faults : scenario->faults).push_back(*fault);
         } else if (printer == nullptr) {
             return fail("this line belongs to a printer: start one with 'printer NAME'");
+        } else if (keyword == "job") {
+            const std::optional<uint32_t> id = ParseUnsigned(NextWord(&rest));
+            const std::optional<std::string> document = UnescapeSimText(rest);
+            if (!id || !document) return fail("job needs: SPOOLER-JOB-ID [DOCUMENT]");
+            printer->jobs.emplace_back();
+            job = &printer->jobs.back();
+            job->spoolerJobId = *id;
+            job->document = *document;
         } else if (keyword == "port") {
             printer->port = std::string(rest);
         } else if (keyword == "deviceid") {
@@ -345,7 +481,16 @@ bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error
                     "truncated|longlength|deep|garbage | community TEXT");
             }
         } else {
-            return fail("unknown keyword");
+            bool known = false;
+            const char* jobError = nullptr;
+            if (job != nullptr && !ParseJobLine(keyword, rest, job, &known, &jobError)) {
+                return fail(jobError);
+            }
+            if (job == nullptr && (keyword == "starts" || keyword == "ends" || keyword == "at" ||
+                                   keyword == "wait" || keyword == "host" || keyword == "paper")) {
+                return fail("this line belongs to a job: start one with 'job ID'");
+            }
+            if (!known) return fail("unknown keyword");
         }
     }
     return true;
@@ -358,6 +503,23 @@ const SimStatus* StatusAt(const SimPrinter& printer, uint32_t elapsedMs) {
         current = &status;
     }
     return current;
+}
+
+const SimJobState* JobStateAt(const SimJob& job, uint32_t elapsedMs) {
+    const SimJobState* current = nullptr;
+    for (const SimJobState& state : job.states) {
+        if (state.atMs > elapsedMs) break;
+        current = &state;
+    }
+    return current;
+}
+
+uint32_t TakeDueWaitReasons(const SimJob& job, uint32_t elapsedMs, size_t* next) {
+    uint32_t reasons = 0;
+    while (*next < job.waits.size() && job.waits[*next].atMs <= elapsedMs) {
+        reasons |= job.waits[(*next)++].reasons;
+    }
+    return reasons;
 }
 
 const SimFault* FindFault(const Scenario& scenario, const SimPrinter* printer,

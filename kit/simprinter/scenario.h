@@ -48,6 +48,43 @@ struct SimSnmp {
     std::string community;  // when set, requests with another community get no response
 };
 
+// A print job as the printer's progress interface reports it. Times count from the first time
+// the interface is opened.
+struct SimJobState {
+    uint32_t atMs = 0;
+    uint32_t sheet = 0;
+    uint32_t sheets = 0;
+    uint32_t done = 0;
+    uint32_t total = 0;
+    bool remainingKnown = false;
+    uint32_t remainingSeconds = 0;
+    uint32_t status = 0;  // job status bits (0x10 paused, 0x8 cannot be paused or resumed)
+};
+
+// Wait reasons that become pending at a time, until they are acknowledged.
+struct SimWait {
+    uint32_t atMs = 0;
+    uint32_t reasons = 0;
+};
+
+struct SimJob {
+    uint32_t spoolerJobId = 0;
+    std::string document;
+    uint32_t startMs = 0;
+    uint32_t endMs = UINT32_MAX;      // runs until deleted
+    std::vector<SimJobState> states;  // in time order; each carries over what it leaves out
+    std::vector<SimWait> waits;       // in time order
+    bool hostKnown = false;
+    uint8_t hostType = 0;
+    uint8_t hostLength = 0;  // as announced: may claim more than the 32 data bytes
+    std::string hostData;    // at most 32 bytes
+    bool paperKnown = false;
+    uint16_t paperCodes[3] = {};
+    std::string paperSource;
+    std::string mediaType;
+    std::string paperSize;
+};
+
 struct SimPrinter {
     std::string name;
     std::string port;
@@ -58,6 +95,7 @@ struct SimPrinter {
     std::vector<SimReply> replies;
     SimSnmp snmp;
     std::vector<SimFault> faults;
+    std::vector<SimJob> jobs;
 };
 
 struct Scenario {
@@ -87,6 +125,12 @@ std::string MakeSnmpResponse(const SimSnmp& snmp, const std::string& community,
 
 // The status in force at a time: the last one whose time has come, or none.
 const SimStatus* StatusAt(const SimPrinter& printer, uint32_t elapsedMs);
+
+// The job's state in force at a time: the last "at" line whose time has come, or none.
+const SimJobState* JobStateAt(const SimJob& job, uint32_t elapsedMs);
+
+// The wait reasons of the lines from index *next on whose time has come; *next moves past them.
+uint32_t TakeDueWaitReasons(const SimJob& job, uint32_t elapsedMs, size_t* next);
 
 // The first fault in force for an operation at a time: the printer's own, then the scenario's.
 // A size question (a call without a buffer) skips the faults meant only for calls with one.

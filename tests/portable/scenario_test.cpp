@@ -98,5 +98,85 @@ TEST(SimScenario, AFaultWithBufferSparesTheSizeQuestion) {
     EXPECT_EQ(FindFault(scenario, &printer, "BDGetStatus", 99, false), nullptr);
 }
 
+TEST(SimScenario, ReadsJobsWithTheirStatesWaitsHostAndPaper) {
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(
+        ParseScenario("printer P\n"
+                      "  job 12 Quarterly\\sreport\n"
+                      "    starts 100\n"
+                      "    ends 5000\n"
+                      "    host 1 length 200 text ABC\n"
+                      "    paper 1 2 3 Tray|Plain\\spaper|A4\n"
+                      "    at 0 sheets 1/3 progress 10/100 remaining 40\n"
+                      "    at 1500 progress 50/100 status 0x10\n"
+                      "    at 3000 remaining none\n"
+                      "    wait 500 0x4\n"
+                      "    wait 500 0x1\n"
+                      "    wait 2000 0x2000\n"
+                      "  job 999\n",
+                      &scenario, &error))
+        << error;
+    const std::vector<SimJob>& jobs = scenario.printers[0].jobs;
+    ASSERT_EQ(jobs.size(), 2u);
+    const SimJob& job = jobs[0];
+    EXPECT_EQ(job.spoolerJobId, 12u);
+    EXPECT_EQ(job.document, "Quarterly report");
+    EXPECT_EQ(job.startMs, 100u);
+    EXPECT_EQ(job.endMs, 5000u);
+    EXPECT_EQ(job.hostType, 1);
+    EXPECT_EQ(job.hostLength, 200);  // as announced, beyond the data
+    EXPECT_EQ(job.hostData, "ABC");
+    EXPECT_EQ(job.paperCodes[2], 3);
+    EXPECT_EQ(job.mediaType, "Plain paper");
+    EXPECT_EQ(job.paperSize, "A4");
+
+    EXPECT_EQ(JobStateAt(job, 1499)->done, 10u);
+    const SimJobState* later = JobStateAt(job, 1500);
+    EXPECT_EQ(later->done, 50u);
+    EXPECT_EQ(later->sheets, 3u);  // carried over
+    EXPECT_TRUE(later->remainingKnown);
+    EXPECT_EQ(later->status, 0x10u);
+    EXPECT_FALSE(JobStateAt(job, 3000)->remainingKnown);
+
+    size_t next = 0;
+    EXPECT_EQ(TakeDueWaitReasons(job, 499, &next), 0u);
+    EXPECT_EQ(TakeDueWaitReasons(job, 1000, &next), 0x5u);
+    EXPECT_EQ(TakeDueWaitReasons(job, 1000, &next), 0u);  // taken once
+    EXPECT_EQ(TakeDueWaitReasons(job, 2000, &next), 0x2000u);
+
+    EXPECT_EQ(jobs[1].endMs, UINT32_MAX);  // runs until deleted
+    EXPECT_EQ(JobStateAt(jobs[1], 0), nullptr);
+}
+
+TEST(SimScenario, NamesTheLineOfABrokenJob) {
+    std::string tooLongHost;  // 33 data bytes
+    for (int i = 0; i < 33; ++i) tooLongHost += " 41";
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"printer P\nat 0 sheets 1/2\n", "line 2: this line belongs to a job"},
+        {"printer P\njob x\n", "line 2: job needs"},
+        {"printer P\njob 1\nat 0 sheets 12\n", "line 3: at needs"},
+        {"printer P\njob 1\nat 5 progress 1/2\nat 4\n", "line 4: at needs"},
+        {"printer P\njob 1\nat 0 colour 3\n", "line 3: at needs"},
+        {"printer P\njob 1\nwait 10 4\nwait 5 1\n", "line 4: wait needs"},
+        {"printer P\njob 1\nhost 1 hex" + tooLongHost + "\n", "line 3: host needs"},
+        {"printer P\njob 1\nhost 300 text a\n", "line 3: host needs"},
+        {"printer P\njob 1\npaper 1 2 3 Tray|Plain\n", "line 3: paper needs"},
+        {"printer P\njob 1\nends soon\n", "line 3: starts/ends needs"},
+        // A new printer ends the job's block.
+        {"printer P\njob 1\nprinter Q\nat 0\n", "line 4: this line belongs to a job"},
+    };
+    for (const Case& c : cases) {
+        Scenario scenario;
+        std::string error;
+        EXPECT_FALSE(ParseScenario(c.text, &scenario, &error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
 }  // namespace
 }  // namespace zelkit
