@@ -6,6 +6,7 @@
 #include "foundation/trace.h"
 #include "status/status_tables.h"
 #include "window/dialog_types.h"
+#include "window/window_fit.h"
 
 namespace zel {
 namespace {
@@ -300,5 +301,21 @@ void CDialogView::SetBuyInkOffered(bool offered) {
 }
 
 void CDialogView::SetTipsOn(bool on) { m_tipView.SetTipsOn(on); }
+
+bool CDialogView::ToggleTips() {
+    TraceScope scope(L"CDialogView::ToggleTips");
+    const bool on = m_tipView.ToggleTips();
+    ChangeDialogSize();
+    RECT window;
+    if (GetWindowRect(m_dialog, &window)) {
+        const int usable = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+        if (const auto top = RaisedTop(window.top, window.bottom - window.top, usable)) {
+            SetWindowPos(m_dialog, nullptr, window.left, *top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    TraceWrite(scope, L"DisplayTips = %d\n", on ? 1 : 0);
+    return on;
+}
 
 }  // namespace zel

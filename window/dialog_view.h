@@ -58,6 +58,11 @@ class CDialogView {
     // Tips on or off ("DisplayTips"); the caller resizes with ChangeDialogSize.
     void SetTipsOn(bool on);
     bool TipsOn() const { return m_tipView.TipsOn(); }
+    // The tips on/off button: turns tips off when on and on when off, stores the choice as
+    // "DisplayTips" under the printer's key, resizes the window and moves it up when it would
+    // leave the screen. The new state.
+    bool ToggleTips();
+    const CTipView& TipView() const { return m_tipView; }
     // The cartridge information dialog comes with the cartridge checks.
     HWND InkInfoDialogWindow() const { return nullptr; }
     HBRUSH HighlightBrush() const { return m_highlight; }
