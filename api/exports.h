@@ -43,6 +43,10 @@ int WINAPI PrStartView(int iViewType, LPCWSTR lpszPrnName, LPCWSTR lpszDrvName,
                        LPCWSTR lpszPortName, LPCWSTR lpszModelID, LPCWSTR lpszDatFileName,
                        LPCWSTR lpszResourceName, LPCVOID pRequestData, DWORD dwRequestSize);
 
+// Opens the printer's queue window through the shell: 0 once asked, 0xFFFFFFFF when the printer
+// name is empty.
+DWORD WINAPI PrDisplaySpoolJob(LPCWSTR lpszPrnName, HWND hWnd);
+
 // Pointer types for callers that load the library at run time.
 using PrGetPrinterStatusFn = int(WINAPI*)(LPCSTR, LPBYTE*);
 using PrGetPrinterStatus2Fn = int(WINAPI*)(LPCWSTR, LPBYTE*, BYTE*);
@@ -58,4 +62,5 @@ using PrGetStatusFn = int(WINAPI*)(int, BYTE*, BYTE*, BYTE*, int*, int*);
 using PrMonitoringEndFn = int(WINAPI*)();
 using PrStartViewFn = int(WINAPI*)(int, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR,
                                    LPCVOID, DWORD);
+using PrDisplaySpoolJobFn = DWORD(WINAPI*)(LPCWSTR, HWND);
 }

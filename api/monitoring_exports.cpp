@@ -26,6 +26,8 @@
 #include "foundation/text_convert.h"
 #include "foundation/trace.h"
 #include "status/status_info.h"
+#include "window/spool_job_checks.h"
+#include "window/spool_job_rules.h"
 
 namespace zel {
 namespace {
@@ -67,7 +69,7 @@ void Put(T* place, T value) {
 }
 
 int MonitoringStart(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LPCWSTR modelId,
-                    LPCWSTR dataFileName, LPCWSTR resourceName) {
+                    LPCWSTR dataFileName, LPCWSTR resourceName, LPCVOID jobDescription) {
     TraceScope scope(L"PrMonitoringStart");
     // Every install-data lookup of this call shares one look at the spooler.
     LookupScope lookups;
@@ -75,6 +77,15 @@ int MonitoringStart(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, L
     RegistryRedirectScope redirect(kRedirectByDriver, Text(driverName));
     BaseInfo().SetPrinterInformation(Text(printerName), Text(driverName), Text(portName),
                                      Text(modelId), Text(dataFileName), Text(resourceName));
+    // A job printed to a port file is not watched through the printer: its progress is waited
+    // for instead, and monitoring does not start.
+    uint32_t portFileJob = 0;
+    if (IsPrintingPortFile(jobDescription, &portFileJob)) {
+        TraceWrite(scope, L"printing to a port file : job %u\n",
+                   static_cast<unsigned>(portFileJob));
+        WaitForPrintingCompletion(Text(printerName), Text(portName), portFileJob);
+        return 1;
+    }
     CBdApi binding(BaseInfo().BdApiLibrary());
     if (!binding.IsEnabled()) {
         TraceWrite(scope, L"Error : the library is not usable\n");
@@ -361,10 +372,9 @@ extern "C" int WINAPI PrMonitoringStart(HWND hMonitorWnd, LPCWSTR lpszPrnName, L
                                         LPCWSTR lpszDatFileName, LPCWSTR lpszResourceName,
                                         LPCVOID pJobDescription) {
     (void)hMonitorWnd;
-    (void)pJobDescription;
     return AtExportBoundary(1, [&] {
         return MonitoringStart(lpszPrnName, lpszDrvName, lpszPortName, lpszModelID, lpszDatFileName,
-                               lpszResourceName);
+                               lpszResourceName, pJobDescription);
     });
 }
 

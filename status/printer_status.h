@@ -54,6 +54,10 @@ class CPrinterStatus {
 
     // The job being printed, 0 without a record.
     DWORD GetStatusJobID() const;
+    // 1 when the spooler holds the job as EMF (its data type contains "EMF"), else 0. The
+    // printer is found by its name, or by the port name when the name is empty.
+    static int IsEMFSpool(DWORD dwJobId, const std::wstring& printerName,
+                          const std::wstring& portName);
     // The ink-status part of the maker's addresses for this status's record.
     std::wstring GetInkStatusURL(int headerFlag, const InkStatusUrlSource& source) const {
         return zel::GetInkStatusURL(m_bRecord ? &m_record : nullptr, headerFlag, source);
