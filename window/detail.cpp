@@ -15,6 +15,7 @@
 #include "status/status_tables.h"
 #include "window/request_data.h"
 #include "window/status_window_messages.h"
+#include "window/support_page.h"
 #include "window/version_dialog.h"
 #include "window/window_placement.h"
 
@@ -33,6 +34,7 @@ constexpr UINT kIconMonitor = 621;
 constexpr UINT kAboutMenuFirst = 912;
 constexpr UINT kAboutMenuLast = 927;
 constexpr int kDefaultButtonSet = 1600;
+constexpr UINT kTipsButton = 317;
 constexpr DWORD kWatchPeriodSeconds = 45;
 // Wait reasons the meter acknowledges by itself (its second setting): all but 2, 4 and 256.
 constexpr DWORD kAutoClearedWaitReasons = static_cast<DWORD>(-262);
@@ -307,9 +309,8 @@ BOOL CDetail::OnInitDialog() {
     }
 
     // The support page and the buy-ink buttons: offered by what the machine has.
-    RegistryKey htm;
-    const bool htmHandler = htm.Open(HKEY_CLASSES_ROOT, L".HTM", KEY_READ);
-    m_view.SetSupportAvailable(htmHandler, false);
+    m_supportPage = FindSupportPage(m_driverName);
+    m_view.SetSupportAvailable(HtmHandlerPresent(), !m_supportPage.text.empty());
     RegistryKey inkOrder;
     const std::wstring inkOrderKey = L"Software\\KAVRO\\" + m_driverName + L" IO_URL";
     m_view.SetBuyInkOffered(
@@ -508,6 +509,7 @@ void CDetail::OnOk() {
 void CDetail::OnCommand(UINT id) {
     switch (id) {
         case IDOK: OnOk(); break;
+        case kTipsButton: m_view.ToggleTips(); break;
         default: break;
     }
 }

@@ -20,6 +20,7 @@
 #include "window/notification_lookup.h"
 #include "window/progress_info.h"
 #include "window/progress_meter_interface.h"
+#include "window/support_page.h"
 #include "window/watch_dog.h"
 #include "window/window_modules.h"
 
@@ -183,6 +184,7 @@ class CDetail : public CDialogBase {
     DWORD m_lastProgressJob = 0;
     bool m_bTroubleshooting = false;
     HBRUSH m_hHighlightBrush = nullptr;
+    SupportPage m_supportPage;  // the support URL and its kind
     bool m_bAlreadyOpen = false;
     HANDLE m_hMap = nullptr;
     // Opened as a pop-up: statuses sound as while a job prints.

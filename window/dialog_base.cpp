@@ -37,12 +37,15 @@ INT_PTR CDialogBase::RunModeless() {
     if (module == nullptr || m_templateId == 0) return -1;
     m_endRequested = false;
     m_endResult = 0;
-    HWND created = CreateDialogParamW(module, MAKEINTRESOURCEW(m_templateId), m_hOwner, DialogProc,
-                                      reinterpret_cast<LPARAM>(this));
-    if (created == nullptr) return -1;
-
+    // The owner is disabled before the dialog can be seen, as a modal dialog's is.
     const bool ownerWasEnabled = m_hOwner != nullptr && IsWindowEnabled(m_hOwner);
     if (ownerWasEnabled) EnableWindow(m_hOwner, FALSE);
+    HWND created = CreateDialogParamW(module, MAKEINTRESOURCEW(m_templateId), m_hOwner, DialogProc,
+                                      reinterpret_cast<LPARAM>(this));
+    if (created == nullptr) {
+        if (ownerWasEnabled) EnableWindow(m_hOwner, TRUE);
+        return -1;
+    }
 
     INT_PTR result = 0;
     bool quitSeen = false;

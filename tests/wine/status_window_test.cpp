@@ -264,6 +264,33 @@ TEST_F(StatusWindowTest, StaysHiddenWhileAJobWaitsOnAReadyPrinter) {
     EXPECT_FALSE(IsWindowVisible(window));
 }
 
+// The tips button in the progress layout folds the tips away and back, and remembers it.
+TEST_F(StatusWindowTest, TheTipsButtonFoldsTheTipsAndRemembersIt) {
+    ScopedScenario scenario(Scenario({{0, kPrinting}}));
+    WindowRun run(3, RequestBlock(u"7", u"1"));
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    m_meter.SetRecord(Job(7, 10, 100));
+    PostMessageW(window, zel::WM_PROGRESSIF_STATUS, zel::kProgressFromThread, 0);
+    ASSERT_TRUE(run.WaitForLayout(zel::ZEL_DLGTYPE_PROGRESS));
+    auto height = [&] {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return rect.bottom - rect.top;
+    };
+    auto displayTips = [&] {
+        zel::RegistryKey key(HKEY_CURRENT_USER, m_keyPath, false, KEY_READ);
+        return key.QueryDword(L"DisplayTips", 7);
+    };
+    const LONG withTips = height();
+    SendMessageW(window, WM_COMMAND, 317, 0);
+    EXPECT_LT(height(), withTips);
+    EXPECT_EQ(displayTips(), 0u);
+    SendMessageW(window, WM_COMMAND, 317, 0);
+    EXPECT_EQ(height(), withTips);
+    EXPECT_EQ(displayTips(), 1u);
+}
+
 // Opened by the user: the detail layout, centred, with the status as text; it closes from its
 // frame and PrStartView returns.
 TEST_F(StatusWindowTest, DetailLayoutShowsTheStatusAndClosesFromItsFrame) {
