@@ -1,6 +1,5 @@
-// The progress meter the status window uses. Until this library follows print jobs itself the
-// meter is idle: it lists no job, so the window shows the printer's status alone. Tests and the
-// demo put a meter of their own here.
+// The progress meter the status window uses: the process's CProgressMeter. Tests and the demo
+// put a meter of their own here.
 #pragma once
 
 #include "window/progress_meter_interface.h"
@@ -8,7 +7,7 @@
 namespace zel {
 
 ProgressMeterInterface& CurrentProgressMeter();
-// nullptr goes back to the idle meter. The stand-in must outlive its use.
+// nullptr goes back to the process's meter. The stand-in must outlive its use.
 void SetProgressMeterForTests(ProgressMeterInterface* standIn);
 
 }  // namespace zel
