@@ -365,6 +365,34 @@ TEST_F(ProgressMeterTest, AnInterfaceThatCannotLoadKeepsNoJobListed) {
     EXPECT_TRUE(EndsWithin([&] { meter.Destroy(); }, 3000));
 }
 
+// The process's meter serves one status window after another: once destroyed, it starts afresh.
+TEST_F(ProgressMeterTest, ADestroyedMeterServesTheNextWindow) {
+    HeldJob first;
+    HeldJob second;
+    ScopedScenario scenario(
+        "printer KAVRO ZJ5000 series\n"
+        "  job " +
+        first.Text() +
+        " first\n"
+        "    at 0 sheets 1/1 progress 10/100\n"
+        "  job " +
+        second.Text() +
+        " second\n"
+        "    at 0 sheets 1/1 progress 20/100\n");
+    CProgressMeter meter;
+    Start(meter);
+    meter.AddPMJob(first.Id(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Count(zel::WM_PROGRESSIF_STATUS, first.Id()) > 0; }));
+    ASSERT_TRUE(EndsWithin([&] { meter.Destroy(); }, 3000));
+
+    Start(meter);
+    EXPECT_FALSE(meter.IsProgressEnded());
+    EXPECT_EQ(meter.GetJobCount(), 0);  // the earlier window's job is not carried over
+    meter.AddPMJob(second.Id(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return Count(zel::WM_PROGRESSIF_STATUS, second.Id()) > 0; }));
+    EXPECT_TRUE(EndsWithin([&] { meter.Destroy(); }, 3000));
+}
+
 // Each meter has its own end: a temporary meter that ends does not stop another one.
 TEST_F(ProgressMeterTest, TwoMetersInOneProcessEndApart) {
     HeldJob first;
