@@ -26,6 +26,7 @@
 #include "foundation/text_convert.h"
 #include "foundation/trace.h"
 #include "status/status_info.h"
+#include "window/progress_meter_instance.h"
 #include "window/spool_job_checks.h"
 #include "window/spool_job_rules.h"
 
@@ -83,6 +84,10 @@ int MonitoringStart(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, L
     if (IsPrintingPortFile(jobDescription, &portFileJob)) {
         TraceWrite(scope, L"printing to a port file : job %u\n",
                    static_cast<unsigned>(portFileJob));
+        // The library's own meter follows the job, unless a test put another there.
+        if (CurrentTemporaryProgressMeterMaker() == nullptr) {
+            SetTemporaryProgressMeterMaker(&MakeTemporaryProgressMeter);
+        }
         WaitForPrintingCompletion(Text(printerName), Text(portName), portFileJob);
         return 1;
     }

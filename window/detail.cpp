@@ -35,8 +35,14 @@ constexpr UINT kAboutMenuFirst = 912;
 constexpr UINT kAboutMenuLast = 927;
 constexpr int kDefaultButtonSet = 1600;
 constexpr UINT kTipsButton = 317;
+constexpr UINT kStopButton = 308;
+constexpr UINT kPauseButton = 309;
+constexpr UINT kCancelButton = 310;
+constexpr DWORD kCancelledByUser = 0x10000;
+constexpr DWORD kJobPaused = 0x10;
+constexpr int kShownDisabled = 254;
 constexpr DWORD kWatchPeriodSeconds = 45;
-// Wait reasons the meter acknowledges by itself (its second setting): all but 2, 4 and 256.
+// Wait reasons the meter acknowledges by itself (its second setting): all but 1, 4 and 256.
 constexpr DWORD kAutoClearedWaitReasons = static_cast<DWORD>(-262);
 
 const DWORD kCommandChannels[] = {0x10000005, 0};
@@ -348,6 +354,8 @@ void CDetail::EndProc() {
     TraceScope scope(L"CDetail::EndProc");
     m_bClosing = true;
     m_watchDog.Shutdown();
+    // The process's meter serves the next window afresh; ending it never waits for this one.
+    m_pProgressMeter->Destroy();
     m_view.End();
     HWND inkInfo = m_view.InkInfoDialogWindow();
     if (inkInfo != nullptr) SendMessageW(inkInfo, WM_CLOSE, 0, 0);
@@ -510,8 +518,29 @@ void CDetail::OnCommand(UINT id) {
     switch (id) {
         case IDOK: OnOk(); break;
         case kTipsButton: m_view.ToggleTips(); break;
+        case kPauseButton: OnPauseButton(); break;
+        case kCancelButton: OnCancelButton(); break;
         default: break;
     }
+}
+
+void CDetail::OnPauseButton() {
+    TraceScope scope(L"CDetail::OnPauseButton");
+    m_view.SetProgressControlState(kPauseButton, kShownDisabled);
+    const JobProgressRecord& record = m_progressInfo.record;
+    m_pProgressMeter->SetJobCommand(record.dwJobId, (record.dwJobStatus & kJobPaused) != 0
+                                                        ? JobCommand::kResume
+                                                        : JobCommand::kPause);
+}
+
+void CDetail::OnCancelButton() {
+    TraceScope scope(L"CDetail::OnCancelButton");
+    for (UINT control : {kStopButton, kPauseButton, kCancelButton}) {
+        m_view.SetProgressControlState(control, kShownDisabled);
+    }
+    m_progressInfo.completionDisplay = false;
+    TraceWrite(scope, L"  Job ID : 0x%08X\n", static_cast<unsigned>(m_progressInfo.record.dwJobId));
+    m_pProgressMeter->CancelJob(m_progressInfo.record.dwJobId, kCancelledByUser);
 }
 
 BOOL CDetail::OnCopyData(const COPYDATASTRUCT* data) {
@@ -655,7 +684,7 @@ INT_PTR CDetail::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_USERDETAIL: OnUserDetail(); return TRUE;
         case WM_RESULT_BDSENDREV: OnBdSendRev(static_cast<int>(wParam)); return TRUE;
         case WM_PROGRESSIF_STATUS: OnProgressIFStatus(wParam, lParam); return TRUE;
-        case WM_PROGRESSIF_WAIT: return TRUE;
+        case WM_PROGRESSIF_WAIT: OnProgressIFWait(static_cast<DWORD>(lParam)); return TRUE;
         case WM_RESULT_BDDEVICEID: OnResultBDDeviceID(static_cast<int>(wParam)); return TRUE;
         case WM_RESULT_BDSTCHANNEL: OnResultBDStChannel(static_cast<int>(wParam)); return TRUE;
         case WM_RESULT_BDSTATUS: OnResultBDStatus(static_cast<int>(wParam)); return TRUE;

@@ -99,6 +99,8 @@ class CDetail : public CDialogBase {
     // Messages.
     void OnCommand(UINT id);
     void OnBdSendRev(int handle);
+    void OnPauseButton();
+    void OnCancelButton();
     void OnOk();
     void OnSysCommand(WPARAM id);
     void OnClose();
@@ -134,6 +136,7 @@ class CDetail : public CDialogBase {
     void OnProgressIFStatus(WPARAM source, LPARAM parameter);
     void ProgressTimer();
     void MarkProgressFinished();
+    void OnProgressIFWait(DWORD jobId);
     void ReenableInkOrderNotice(const wchar_t* traceText);
 
     // The pop-up rules.

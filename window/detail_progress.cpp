@@ -97,4 +97,33 @@ void CDetail::ProgressTimer() {
     TraceWrite(scope, L"CDetail::ProgressTimer : exit\n");
 }
 
+void CDetail::OnProgressIFWait(DWORD jobId) {
+    TraceScope scope(L"CDetail::OnProgressIFWait");
+    TraceWrite(scope, L"Enter CDetail::OnProgressIFWait wParam = %d, lParam = %#x\n", 0,
+               static_cast<unsigned>(jobId));
+    if (m_bClosing) return;
+    if (jobId == 0) {
+        TraceWrite(scope, L"Exit CDetail::OnProgressIFWait JobID = 0\n");
+        return;
+    }
+    // While the user moves or sizes the window the wait is taken up again a moment later.
+    if (m_bInSizeMove) {
+        m_pendingWaitJob = jobId;
+        if (m_hWaitTimer == 0) m_hWaitTimer = SetTimer(Window(), kWaitTimerId, 100, nullptr);
+        return;
+    }
+    m_bDispWaitDlg = true;
+    if (IsIconic(Window())) ShowWindow(Window(), SW_RESTORE);
+    // The wait dialogs (cartridge check, double-sided printing, scrape reduction) are not offered
+    // by this window yet: every reason is answered as the dialogs' "go on".
+    DWORD reason = 0;
+    while (m_pProgressMeter->GetWaitReason(&reason)) {
+        TraceWrite(scope, L"dwWaitReason = 0x%08x\n", static_cast<unsigned>(reason));
+        m_pProgressMeter->ClearWaitReason(reason);
+    }
+    m_bDispWaitDlg = false;
+    SendMessageW(Window(), WM_PROGRESSIF_STATUS, kProgressAfterWaitDialog, 0);
+    TraceWrite(scope, L"Exit CDetail::OnProgressIFWait\n");
+}
+
 }  // namespace zel

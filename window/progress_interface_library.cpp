@@ -6,6 +6,8 @@
 #include "foundation/outside_library.h"
 #include "foundation/trace.h"
 #include "window/progress_interface.h"
+#include "window/remote_progress_interface.h"
+#include "window/spool_job_checks.h"
 
 namespace zel {
 namespace {
@@ -123,6 +125,13 @@ std::unique_ptr<ProgressInterface> LoadLocalProgressInterface(const std::wstring
 }
 
 std::unique_ptr<ProgressInterface> LoadProgressInterface(const ProgressLoadRequest& request) {
+    // A shared printer whose server despools the job as EMF: its progress is known there.
+    if (DecideRemoteProgress(request.printerName, request.startJobId)) {
+        std::unique_ptr<ProgressInterface> remote =
+            AdaptRemoteProgressInterface(RemoteProgressInterface::Load(
+                request.library, request.printerName, request.serviceName));
+        if (remote) return remote;
+    }
     return LoadLocalProgressInterface(request.library);
 }
 

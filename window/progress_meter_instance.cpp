@@ -1,5 +1,7 @@
 #include "window/progress_meter_instance.h"
 
+#include <new>
+
 #include "window/progress_meter.h"
 
 namespace zel {
@@ -17,5 +19,9 @@ ProgressMeterInterface& CurrentProgressMeter() {
 }
 
 void SetProgressMeterForTests(ProgressMeterInterface* standIn) { g_standIn = standIn; }
+
+std::unique_ptr<ProgressMeterInterface> MakeTemporaryProgressMeter() {
+    return std::unique_ptr<ProgressMeterInterface>(new (std::nothrow) CProgressMeter());
+}
 
 }  // namespace zel

@@ -2,6 +2,8 @@
 // put a meter of their own here.
 #pragma once
 
+#include <memory>
+
 #include "window/progress_meter_interface.h"
 
 namespace zel {
@@ -9,5 +11,7 @@ namespace zel {
 ProgressMeterInterface& CurrentProgressMeter();
 // nullptr goes back to the process's meter. The stand-in must outlive its use.
 void SetProgressMeterForTests(ProgressMeterInterface* standIn);
+// A meter of its own, for a job followed without a window (a job printed to a port file).
+std::unique_ptr<ProgressMeterInterface> MakeTemporaryProgressMeter();
 
 }  // namespace zel

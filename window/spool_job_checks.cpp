@@ -18,6 +18,7 @@ TemporaryProgressMeterMaker g_meterMaker = nullptr;
 }  // namespace
 
 void SetTemporaryProgressMeterMaker(TemporaryProgressMeterMaker maker) { g_meterMaker = maker; }
+TemporaryProgressMeterMaker CurrentTemporaryProgressMeterMaker() { return g_meterMaker; }
 
 int WaitForPrintingCompletion(const std::wstring& printerName, const std::wstring& portName,
                               DWORD jobId) {

@@ -17,6 +17,7 @@ using TemporaryProgressMeterMaker = std::unique_ptr<ProgressMeterInterface> (*)(
 // The library's own meter is put here where it is built; tests put a stand-in. nullptr: no
 // meter, and the wait answers 0.
 void SetTemporaryProgressMeterMaker(TemporaryProgressMeterMaker maker);
+TemporaryProgressMeterMaker CurrentTemporaryProgressMeterMaker();
 
 // Hands the job to a temporary progress meter with every wait reason acknowledged by itself and
 // no progress display, then ends the meter: returns once its progress thread has noticed the

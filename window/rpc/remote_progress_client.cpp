@@ -3,7 +3,6 @@
 #include <rpc.h>
 
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "foundation/guarded_call.h"
@@ -54,15 +53,13 @@ Result RemoteCall(const wchar_t* operation, Result onFailure, Call&& call) {
 
 }  // namespace
 
-const std::wstring& LocalComputerName() {
-    static std::once_flag once;
-    static std::wstring name;
-    std::call_once(once, [] {
-        wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
-        DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-        if (GetComputerNameW(buffer, &size)) name.assign(buffer, size);
-    });
-    return name;
+// Asked each time: the library links no thread-safe statics (they would need the threads
+// runtime), and a load is rare.
+std::wstring LocalComputerName() {
+    wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!GetComputerNameW(buffer, &size)) return std::wstring();
+    return std::wstring(buffer, size);
 }
 
 std::unique_ptr<RemoteProgressInterface> RemoteProgressInterface::Load(

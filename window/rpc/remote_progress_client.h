@@ -49,7 +49,7 @@ class RemoteProgressInterface {
     void* m_context = nullptr;  // the service's context of the loaded instance
 };
 
-// The local computer's name, read once.
-const std::wstring& LocalComputerName();
+// The local computer's name; empty when it cannot be read.
+std::wstring LocalComputerName();
 
 }  // namespace zel
