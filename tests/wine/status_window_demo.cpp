@@ -1,60 +1,87 @@
-// The status window's tour for scripts/demo: PrStartView follows a print job on the simulated
-// printer while a scripted progress meter plays the job (it prints, waits while the paper is out,
-// prints on and ends). Each state the window passes through is saved as a picture of the screen;
-// the window must close by itself at the job's end.
-//   zel_status_window_demo.exe FOLDER
+// The status window's tour for scripts/demo: a document is sent to the sample printer (a job held
+// open in the spooler), and PrStartView follows it as the host program does. The simulated
+// printer runs out of paper and gets it back; the progress interface stand-in plays the job's
+// pages and progress; the library's own progress meter reads them. Each state the window passes
+// through is saved as a picture of the screen; the window must close by itself at the job's end.
+//   zel_status_window_demo.exe FOLDER    (ZEL_SIM_SCENARIO names the printer's scenario)
 #include <windows.h>
+#include <winspool.h>
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "api/exports.h"
-#include "tests/wine/recording_seams.h"
 #include "tests/wine/window_screenshot.h"
 #include "window/detail.h"
-#include "window/progress_meter_instance.h"
 #include "window/request_data.h"
-#include "window/status_window_messages.h"
 
 namespace {
 
-constexpr DWORD kJobId = 7;
-constexpr ULONGLONG kPaperOutFrom = 4000;  // as in kit/scenarios/window.scn
-constexpr ULONGLONG kPaperBackAt = 9000;
-constexpr ULONGLONG kJobEndsAt = 13500;
+constexpr wchar_t kPrinter[] = L"KAVRO ZJ5000 series";
+constexpr ULONGLONG kJobEndsAt = 13500;  // as the job lines below say
 constexpr ULONGLONG kGiveUpAt = 40000;
 
-// The job's progress in percent at a moment: it stands still while the paper is out.
-DWORD ProgressAt(ULONGLONG ms) {
-    if (ms < kPaperOutFrom) return static_cast<DWORD>(ms * 40 / kPaperOutFrom);
-    if (ms < kPaperBackAt) return 40;
-    if (ms >= kJobEndsAt) return 100;
-    return static_cast<DWORD>(40 + (ms - kPaperBackAt) * 60 / (kJobEndsAt - kPaperBackAt));
+// The job as the printer's progress interface tells it, after the scenario's printer statuses
+// (paper out from 4 s to 9 s: the pages stand still).
+std::string JobLines(DWORD jobId) {
+    return "  job " + std::to_string(jobId) +
+           " Holiday photos.pdf\n"
+           "    ends 13500\n"
+           "    paper 1 2 3 Rear tray|Photo Paper|10 x 15 cm\n"
+           "    at 0 sheets 1/4 progress 5/100 remaining 140 status 0\n"
+           "    at 2000 sheets 1/4 progress 20/100 remaining 110\n"
+           "    at 3500 sheets 2/4 progress 38/100 remaining 90\n"
+           "    at 9500 sheets 3/4 progress 60/100 remaining 50\n"
+           "    at 11500 sheets 4/4 progress 85/100 remaining 20\n";
 }
 
-zel::JobProgressRecord RecordAt(ULONGLONG ms) {
-    zel::JobProgressRecord record;
-    record.dwJobId = kJobId;
-    record.dwParam = 1;
-    wcscpy(record.szDocument, L"Holiday photos.pdf");
-    wcscpy(record.mediaType, L"Photo Paper");
-    wcscpy(record.paperSize, L"10 x 15 cm");
-    record.propertyCodes[0] = 1;
-    record.sheetCount = 4;
-    record.progressTotal = 100;
-    record.progressDone = ProgressAt(ms);
-    record.currentSheet = record.progressDone * 4 / 100 + (record.progressDone < 100 ? 1 : 0);
-    record.remainingTimeValid = 1;
-    record.remainingSeconds = (100 - record.progressDone) * 14 / 10;
-    return record;
+std::wstring Environment(const wchar_t* name) {
+    wchar_t value[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
 }
+
+std::wstring TempPath(const wchar_t* name) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + name;
+}
+
+// A document sent to the printer and not finished yet, as an application holds it.
+class HeldJob {
+  public:
+    HeldJob() : m_output(TempPath(L"status-demo-job.prn")) {
+        PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+        if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &m_printer, &defaults)) return;
+        DOC_INFO_1W doc{};
+        doc.pDocName = const_cast<LPWSTR>(L"Holiday photos.pdf");
+        doc.pOutputFile = const_cast<LPWSTR>(m_output.c_str());
+        m_jobId = StartDocPrinterW(m_printer, 1, reinterpret_cast<BYTE*>(&doc));
+    }
+    ~HeldJob() {
+        if (m_printer == nullptr) return;
+        if (m_jobId != 0) EndDocPrinter(m_printer);
+        ClosePrinter(m_printer);
+        DeleteFileW(m_output.c_str());
+    }
+    HeldJob(const HeldJob&) = delete;
+    HeldJob& operator=(const HeldJob&) = delete;
+    DWORD Id() const { return m_jobId; }
+
+  private:
+    std::wstring m_output;
+    HANDLE m_printer = nullptr;
+    DWORD m_jobId = 0;
+};
 
 struct Shot {
     int layout;
-    int statusNo;
+    int statusNo;  // -2: printing after the paper was out; -3: the job shown complete
     const wchar_t* name;
     const char* what;
 };
@@ -69,18 +96,29 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring folder = argv[1];
     if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
 
-    zeltest::RecordingProgressMeter meter;
-    zel::SetProgressMeterForTests(&meter);
+    HeldJob job;
+    if (job.Id() == 0) {
+        std::fprintf(stderr, "the document could not be sent to the printer\n");
+        return 1;
+    }
+    // The printer's scenario with the job added, for the simulated printer and the progress
+    // interface alike.
+    std::ifstream base(Environment(L"ZEL_SIM_SCENARIO").c_str(), std::ios::binary);
+    std::stringstream text;
+    text << base.rdbuf();
+    const std::wstring scenario = TempPath(L"status-demo.scn");
+    std::ofstream(scenario.c_str(), std::ios::binary) << text.str() << JobLines(job.Id());
+    SetEnvironmentVariableW(L"ZEL_SIM_SCENARIO", scenario.c_str());
 
     zel::RequestData request;
-    request.entries.push_back({zel::kRequestValueJobId, 0, u"7"});
+    const std::string id = std::to_string(job.Id());
+    request.entries.push_back({zel::kRequestValueJobId, 0, std::u16string(id.begin(), id.end())});
     request.entries.push_back({zel::kRequestValueOption, 0, u"1"});
     std::vector<uint8_t> block;
     zel::WriteRequestData(request, &block);
 
     std::atomic<bool> ended{false};
-    std::vector<std::string> saved;
-    std::thread job([&] {
+    std::thread pictures([&] {
         const Shot shots[] = {
             {zel::ZEL_DLGTYPE_PROGRESS, 11, L"status-demo-1-printing.png", "printing"},
             {zel::ZEL_DLGTYPE_POPUP, 5, L"status-demo-2-paper-out.png", "out of paper"},
@@ -90,8 +128,7 @@ int wmain(int argc, wchar_t** argv) {
         size_t nextShot = 0;
         bool paperWasOut = false;
         ULONGLONG start = 0;
-        ULONGLONG lastNotice = 0;
-        while (!ended) {
+        while (!ended && nextShot < sizeof(shots) / sizeof(shots[0])) {
             Sleep(100);
             zel::CDetail* window = zel::CurrentStatusWindow();
             HWND handle = window != nullptr ? window->Window() : nullptr;
@@ -100,51 +137,34 @@ int wmain(int argc, wchar_t** argv) {
             if (start == 0) start = now;
             const ULONGLONG ms = now - start;
             if (ms > kGiveUpAt) break;
-            if (ms < kJobEndsAt) {
-                meter.SetRecord(RecordAt(ms));
-            } else if (meter.GetJobCount() > 0) {
-                // The job has left the printer: the progress thread tells the window at once.
-                meter.ClearRecord();
-                while (meter.GetJobCount() > 0) meter.RemoveJobAt(0);
-                lastNotice = 0;
-            }
-            // The progress thread tells the window about the job once a second.
-            if (now - lastNotice >= 1000) {
-                lastNotice = now;
-                PostMessageW(handle, zel::WM_PROGRESSIF_STATUS, zel::kProgressFromThread, 0);
-            }
             const zel::CPrinterStatus* status = window->PrinterStatus();
             const int statusNo = status != nullptr ? status->StatusNo() : 0;
             const int layout = window->View().CurrentLayout();
             if (statusNo == 5) paperWasOut = true;
-            if (nextShot < sizeof(shots) / sizeof(shots[0])) {
-                const Shot& shot = shots[nextShot];
-                bool statusMatches = statusNo == shot.statusNo;
-                if (shot.statusNo == -2) statusMatches = paperWasOut && statusNo == 11;
-                // Shown complete for a moment after the job has ended.
-                if (shot.statusNo == -3) statusMatches = ms >= kJobEndsAt + 250;
-                if (layout == shot.layout && statusMatches && IsWindowVisible(handle)) {
-                    // Let the window draw its new state (the complete job shows for a second).
-                    Sleep(shot.statusNo == -3 ? 150 : 600);
-                    const zeltest::WindowPicture picture =
-                        zeltest::CaptureWindow(GetDesktopWindow());
-                    const std::wstring path = folder + shot.name;
-                    if (zeltest::WritePng(path, picture)) {
-                        std::printf("  %-14s %ls\n", shot.what, path.c_str());
-                        std::fflush(stdout);
-                    }
-                    ++nextShot;
+            const Shot& shot = shots[nextShot];
+            bool statusMatches = statusNo == shot.statusNo;
+            if (shot.statusNo == -2) statusMatches = paperWasOut && statusNo == 11;
+            // Shown complete for a moment after the job has ended.
+            if (shot.statusNo == -3) statusMatches = ms >= kJobEndsAt + 400;
+            if (layout == shot.layout && statusMatches && IsWindowVisible(handle)) {
+                // Let the window draw its new state (the complete job shows for a second).
+                Sleep(shot.statusNo == -3 ? 100 : 600);
+                const zeltest::WindowPicture picture = zeltest::CaptureWindow(GetDesktopWindow());
+                const std::wstring path = folder + shot.name;
+                if (zeltest::WritePng(path, picture)) {
+                    std::printf("  %-14s %ls\n", shot.what, path.c_str());
+                    std::fflush(stdout);
                 }
+                ++nextShot;
             }
         }
     });
 
-    const int result =
-        PrStartView(3, L"KAVRO ZJ5000 series", L"KAVRO ZJ5000 series", L"FILE:", L"ZJ5000", L"",
-                    L"", block.data(), static_cast<DWORD>(block.size()));
+    const int result = PrStartView(3, kPrinter, kPrinter, L"FILE:", L"ZJ5000", L"", L"",
+                                   block.data(), static_cast<DWORD>(block.size()));
     ended = true;
-    job.join();
-    zel::SetProgressMeterForTests(nullptr);
+    pictures.join();
+    DeleteFileW(scenario.c_str());
     std::printf("PrStartView returned %d: the window closed by itself at the job's end\n", result);
     return result;
 }

@@ -2,6 +2,7 @@
 // answers: it opens, changes layout and closes by the pop-up rules, it hands over to a window
 // already open, it refuses what it cannot trust, and PrStartView returns after every way out.
 #include <windows.h>
+#include <winspool.h>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,62 @@ TEST_F(StatusWindowTest, FollowsAJobThroughPaperOutAndClosesAtItsEnd) {
     ASSERT_TRUE(run.WaitForEnd());
     EXPECT_EQ(run.Result(), 0);
     EXPECT_EQ(zel::CurrentStatusWindow(), nullptr);
+}
+
+// A job held open in the spooler, as a printing application holds it until it has sent all.
+class HeldJob {
+  public:
+    HeldJob() {
+        PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+        if (!OpenPrinterW(const_cast<LPWSTR>(kSamplePrinter), &m_printer, &defaults)) return;
+        m_output =
+            TempFolder() + L"status-window-job-" + std::to_wstring(GetCurrentProcessId()) + L".prn";
+        DOC_INFO_1W doc{};
+        doc.pDocName = const_cast<LPWSTR>(L"Holiday photos.pdf");
+        doc.pOutputFile = const_cast<LPWSTR>(m_output.c_str());
+        m_jobId = StartDocPrinterW(m_printer, 1, reinterpret_cast<BYTE*>(&doc));
+    }
+    ~HeldJob() { End(); }
+    HeldJob(const HeldJob&) = delete;
+    HeldJob& operator=(const HeldJob&) = delete;
+    void End() {
+        if (m_printer == nullptr) return;
+        if (m_jobId != 0) EndDocPrinter(m_printer);
+        ClosePrinter(m_printer);
+        m_printer = nullptr;
+        DeleteFileW(m_output.c_str());
+    }
+    DWORD Id() const { return m_jobId; }
+
+  private:
+    HANDLE m_printer = nullptr;
+    std::wstring m_output;
+    DWORD m_jobId = 0;
+};
+
+// The library's own progress meter, fed by the progress interface stand-in: the window follows
+// the job's pages and progress and closes by itself once the printer has finished the job.
+TEST_F(StatusWindowTest, FollowsAJobThroughTheProgressInterface) {
+    zel::SetProgressMeterForTests(nullptr);
+    HeldJob job;
+    ASSERT_NE(job.Id(), 0u);
+    const std::string id = std::to_string(job.Id());
+    ScopedScenario scenario(
+        Scenario({{0, kPrinting}}, "job " + id +
+                                       " Holiday photos.pdf\n"
+                                       "  ends 5000\n"
+                                       "  at 0 sheets 1/2 progress 20/100 remaining 30 status 0\n"
+                                       "  at 2500 sheets 2/2 progress 70/100 remaining 10\n"));
+    const std::u16string jobText(id.begin(), id.end());
+    WindowRun run(3, RequestBlock(jobText, u"1"));
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(run.WaitForLayout(zel::ZEL_DLGTYPE_PROGRESS));
+    EXPECT_TRUE(WaitFor([&] { return ControlText(window, 300) == L"Holiday photos.pdf"; }));
+    EXPECT_TRUE(WaitFor([&] { return ControlText(window, 301) == L"Page 2 of 2"; }));
+    SaveScreenshot(window, L"status-window-progress-interface.png");
+    ASSERT_TRUE(run.WaitForEnd());
+    EXPECT_EQ(run.Result(), 0);
 }
 
 // A job waits in the queue while the printer is ready: the window keeps watching, hidden, and
