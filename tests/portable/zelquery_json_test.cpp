@@ -160,6 +160,30 @@ TEST(ZelqueryJson, WatchStatusEventsCarryTypedValuesAndNullsWhereNothingWasAnswe
     }
 }
 
+TEST(ZelqueryJson, WatchJobEventsGiveNullsForWhatTheInterfaceDidNotAnswer) {
+    WatchJob job;
+    job.printing = true;
+    job.spoolerJobId = 12;
+    job.document = "Quarterly report";
+    job.sheetsKnown = true;
+    job.sheet = 2;
+    job.sheets = 3;
+    job.progressKnown = true;
+    job.done = 60;
+    job.total = 100;
+    EXPECT_EQ(Printed(WatchJobJson("t", job)), Json::parse(R"({"event":"job","time":"t","job":12,
+        "document":"Quarterly report","sheet":2,"sheets":3,"percent":60,
+        "remaining_seconds":null,"paused":false})"));
+    job.total = 0;
+    EXPECT_TRUE(Printed(WatchJobJson("t", job))["percent"].is_null());
+    job.printing = false;
+    const Json gone = Printed(WatchJobJson("t", job));
+    for (const char* field :
+         {"job", "document", "sheet", "sheets", "percent", "remaining_seconds", "paused"}) {
+        EXPECT_TRUE(gone[field].is_null()) << field;
+    }
+}
+
 TEST(ZelqueryJson, WatchStartAndEndEventsShareOneShape) {
     const std::vector<Json> events = {
         WatchStartJson("t", "P", "D", "FILE:", "ZJ5000"),

@@ -70,5 +70,44 @@ TEST(ZelqueryText, WatchLinesNameTheStatusTheAdviceAndTheInks) {
     EXPECT_EQ(DescribeWatchSample(sample), "nothing received");
 }
 
+TEST(ZelqueryText, JobLinesTellWhatTheInterfaceAnsweredAndLeaveOutTheRest) {
+    WatchJob job;
+    job.printing = true;
+    job.spoolerJobId = 12;
+    job.document = "Quarterly report";
+    job.sheetsKnown = true;
+    job.sheet = 2;
+    job.sheets = 3;
+    job.progressKnown = true;
+    job.done = 3;
+    job.total = 5;
+    job.remainingKnown = true;
+    job.remainingSeconds = 10;
+    EXPECT_EQ(DescribeWatchJob(job),
+              "job 12 \"Quarterly report\": sheet 2 of 3, 60%, about 10 s left");
+    job.paused = true;
+    job.remainingKnown = false;
+    EXPECT_EQ(DescribeWatchJob(job), "job 12 \"Quarterly report\": sheet 2 of 3, 60%, paused");
+
+    // A total of 0 gives no percentage; progress past the total is all done, even where done
+    // times 100 would not fit 32 bits.
+    const struct {
+        unsigned long done, total;
+        int percent;
+    } cases[] = {
+        {0, 0, -1}, {7, 0, -1}, {9, 4, 100}, {4000000000UL, 4000000000UL, 100}, {1, 3, 33}};
+    for (const auto& c : cases) {
+        job.done = c.done;
+        job.total = c.total;
+        EXPECT_EQ(JobPercent(job), c.percent) << c.done << "/" << c.total;
+    }
+    job.progressKnown = false;
+    job.sheetsKnown = false;
+    job.paused = false;
+    EXPECT_EQ(DescribeWatchJob(job), "job 12 \"Quarterly report\"");
+    job.printing = false;
+    EXPECT_EQ(DescribeWatchJob(job), "no job printing");
+}
+
 }  // namespace
 }  // namespace zelquery

@@ -145,6 +145,62 @@ TEST_F(Zelquery, WatchJsonReportsAPrinterTheSpoolerDoesNotKnow) {
     EXPECT_NE(lines[0]["error"]["code"], 0);
 }
 
+// A job the progress interface stand-in (kvpgi10.dll beside zelquery.exe) reports: it prints
+// from the start, moves on at 1.5 s and is done at 3.5 s, while the printer's status stays idle.
+// Each step lasts well over a poll, so a slow poll still sees it.
+const char kJobLines[] =
+    "job 12 Quarterly report\n"
+    "  ends 3500\n"
+    "  at 0 sheets 1/3 progress 10/100 remaining 40\n"
+    "  at 1500 sheets 2/3 progress 60/100 remaining 10\n";
+
+// Lines of the output that contain a text, in order.
+std::vector<std::string> LinesWith(const std::string& out, const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t at = line.find(text);
+        if (at != std::string::npos) found.push_back(line.substr(at));
+    }
+    return found;
+}
+
+TEST_F(Zelquery, WatchPrintsTheJobsProgressWhileTheProgressInterfaceReportsIt) {
+    ScopedInstallData installData({});
+    ScopedScenario scenario(SampleScenario("MFG:KAVRO;CMD:BDC;MDL:ZJ5000;CLS:PRINTER;",
+                                           "channel 0x10000005 mode 0x3\nchannel 0x4 mode 0x4\n",
+                                           kJobLines));
+    const ProgramRun run = RunZelquery(L"--watch \"KAVRO ZJ5000 series\" --seconds 6");
+    EXPECT_EQ(run.exitCode, 0u);
+    // While the job prints zelquery looks every second, so each step of the job shows.
+    EXPECT_EQ(
+        LinesWith(run.out, "job"),
+        (std::vector<std::string>{"job 12 \"Quarterly report\": sheet 1 of 3, 10%, about 40 s left",
+                                  "job 12 \"Quarterly report\": sheet 2 of 3, 60%, about 10 s left",
+                                  "job printing"}))
+        << run.out;
+    EXPECT_EQ(LinesWith(run.out, "status ").size(), 1u) << run.out;
+}
+
+TEST_F(Zelquery, WatchWithoutAProgressInterfacePrintsNoJobEvents) {
+    ScopedInstallData installData({});
+    ScopedScenario scenario(SampleScenario("MFG:KAVRO;CMD:BDC;MDL:ZJ5000;CLS:PRINTER;",
+                                           "channel 0x10000005 mode 0x3\nchannel 0x4 mode 0x4\n",
+                                           kJobLines));
+    // Every variant of the stand-in refuses to load.
+    SetEnvironmentVariableW(L"ZEL_PGI_REFUSE", L"1");
+    const ProgramRun run = RunZelquery(L"--watch --json \"KAVRO ZJ5000 series\" --seconds 2");
+    SetEnvironmentVariableW(L"ZEL_PGI_REFUSE", nullptr);
+    EXPECT_EQ(run.exitCode, 0u);
+    std::vector<std::string> events;
+    for (const Json& line : JsonLines(run.out)) events.push_back(line["event"]);
+    EXPECT_EQ(events, (std::vector<std::string>{"start", "channel", "model_check", "polling",
+                                                "status", "ended"}))
+        << run.out;
+}
+
 // A printer whose driver is not of this maker: its data file names no install data.
 class ForeignPrinter {
   public:

@@ -154,4 +154,27 @@ std::string DescribeWatchSample(const WatchSample& sample) {
     return out;
 }
 
+int JobPercent(const WatchJob& job) {
+    if (!job.progressKnown || job.total == 0) return -1;
+    const unsigned long long done = job.done < job.total ? job.done : job.total;
+    return static_cast<int>(done * 100ULL / job.total);
+}
+
+std::string DescribeWatchJob(const WatchJob& job) {
+    if (!job.printing) return "no job printing";
+    std::string out = "job " + std::to_string(job.spoolerJobId) + " \"" + job.document + "\"";
+    std::string details;
+    const auto add = [&details](const std::string& part) {
+        details += (details.empty() ? ": " : ", ") + part;
+    };
+    if (job.sheetsKnown) {
+        add("sheet " + std::to_string(job.sheet) + " of " + std::to_string(job.sheets));
+    }
+    const int percent = JobPercent(job);
+    if (percent >= 0) add(std::to_string(percent) + "%");
+    if (job.remainingKnown) add("about " + std::to_string(job.remainingSeconds) + " s left");
+    if (job.paused) add("paused");
+    return out + details;
+}
+
 }  // namespace zelquery

@@ -71,6 +71,22 @@ Json WatchStatusJson(const std::string& time, const WatchSample& sample,
     return event;
 }
 
+Json WatchJobJson(const std::string& time, const WatchJob& job) {
+    Json event = Event("job", time);
+    const auto known = [](bool isKnown, Json value) {
+        return isKnown ? std::move(value) : Json(nullptr);
+    };
+    const int percent = JobPercent(job);
+    event["job"] = known(job.printing, job.spoolerJobId);
+    event["document"] = known(job.printing, job.document);
+    event["sheet"] = known(job.printing && job.sheetsKnown, job.sheet);
+    event["sheets"] = known(job.printing && job.sheetsKnown, job.sheets);
+    event["percent"] = known(job.printing && percent >= 0, percent);
+    event["remaining_seconds"] = known(job.printing && job.remainingKnown, job.remainingSeconds);
+    event["paused"] = known(job.printing, job.paused);
+    return event;
+}
+
 Json WatchEndedJson(const std::string& time, int result) {
     Json event = Event("ended", time);
     event["result"] = result;

@@ -1,6 +1,7 @@
 // What zelquery --watch --json prints: one JSON object per line, each with "event" and "time"
 // first. Events: "start", "channel", "model_check", "polling", then "status" whenever the answer
-// changes, and "ended"; "error" when monitoring cannot go on. Portable.
+// changes, "job" whenever the printing job's progress changes, and "ended"; "error" when monitoring
+// cannot go on. Portable.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,11 @@ Json WatchPollingJson(const std::string& time, int timerValue, int seconds, bool
 // "result" is null when the library did not answer a status (result other than 1).
 Json WatchStatusJson(const std::string& time, const WatchSample& sample,
                      const unsigned char* storedReply, size_t storedCount);
+
+// The progress interface's job: {"event": "job", "time", "job" (the spooler's job ID, null once
+// no job prints), "document", "sheet", "sheets", "percent", "remaining_seconds", "paused"}; what
+// the interface did not answer is null.
+Json WatchJobJson(const std::string& time, const WatchJob& job);
 
 // PrMonitoringEnd: {"result"}.
 Json WatchEndedJson(const std::string& time, int result);

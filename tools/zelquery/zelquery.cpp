@@ -22,6 +22,7 @@
 #include "foundation/spooler_info.h"
 #include "foundation/text_convert.h"
 #include "tools/zelquery/command_options.h"
+#include "tools/zelquery/job_progress_probe.h"
 #include "tools/zelquery/printer_list_output.h"
 #include "tools/zelquery/printer_survey.h"
 #include "tools/zelquery/query_result_json.h"
@@ -213,8 +214,11 @@ int Watch(HMODULE library, const zelquery::CommandOptions& options) {
         std::fflush(stdout);
     }
 
+    // The printer's job and its progress, when the printer has a progress interface.
+    zelquery::JobProgressProbe jobs(printer, info->portName);
     const DWORD startTick = GetTickCount();
     std::string last;
+    std::string lastJob;
     for (;;) {
         zelquery::WatchSample sample;
         BYTE popup = 0, sound = 0, printing = 0;
@@ -243,8 +247,28 @@ int Watch(HMODULE library, const zelquery::CommandOptions& options) {
             }
             last = line;
         }
+        bool jobPrinting = false;
+        if (jobs.Available()) {
+            const zelquery::WatchJob job = jobs.CurrentJob(json);
+            jobPrinting = job.printing;
+            // A job line when the job or its progress changes, and one when it is gone.
+            if (job.printing || !lastJob.empty()) {
+                const std::string jobLine =
+                    json ? zelquery::JsonText(zelquery::WatchJobJson("", job))
+                         : zelquery::DescribeWatchJob(job);
+                if (jobLine != lastJob) {
+                    if (json) {
+                        PrintJson(zelquery::WatchJobJson(Now(true), job));
+                    } else {
+                        std::printf("%s  %s\n", Now(false).c_str(), jobLine.c_str());
+                        std::fflush(stdout);
+                    }
+                    lastJob = jobLine;
+                }
+            }
+        }
         // While a job prints the driver's programs look every second.
-        DWORD waitMs = (printing != 0 ? 1 : period) * 1000;
+        DWORD waitMs = (printing != 0 || jobPrinting ? 1 : period) * 1000;
         if (options.seconds > 0) {
             // A bounded watch ends on time, not at the poll after.
             const DWORD elapsed = GetTickCount() - startTick;
