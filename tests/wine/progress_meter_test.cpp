@@ -365,6 +365,26 @@ TEST_F(ProgressMeterTest, AnInterfaceThatCannotLoadKeepsNoJobListed) {
     EXPECT_TRUE(EndsWithin([&] { meter.Destroy(); }, 3000));
 }
 
+// A listed job the spooler no longer knows (its application finished or deleted it) leaves the
+// list; a job the spooler still holds stays, also while the printer side reports no job.
+TEST_F(ProgressMeterTest, JobsTheSpoolerNoLongerKnowsExpire) {
+    HeldJob kept;
+    ScopedScenario scenario("printer KAVRO ZJ5000 series\n");
+    CProgressMeter meter;
+    Start(meter);
+    meter.AddPMJob(kept.Id(), 1);
+    {
+        HeldJob gone;
+        ASSERT_NE(gone.Id(), 0u);
+        meter.AddPMJob(gone.Id(), 1);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return meter.GetJobCount() == 1; }, 5000));
+    EXPECT_EQ(meter.GetJobIdAt(0), kept.Id());
+    PumpUntil([] { return false; }, 600);  // several passes later
+    EXPECT_EQ(meter.GetJobCount(), 1);
+    EXPECT_TRUE(EndsWithin([&] { meter.Destroy(); }, 3000));
+}
+
 // The process's meter serves one status window after another: once destroyed, it starts afresh.
 TEST_F(ProgressMeterTest, ADestroyedMeterServesTheNextWindow) {
     HeldJob first;
