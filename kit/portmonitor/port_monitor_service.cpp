@@ -1,14 +1,14 @@
 // ZLPMSRV.EXE: the stand-in of the print server's port monitor progress service. It serves the
 // progress service interface over local RPC under an endpoint named as the service, registered
-// with the endpoint mapper, and answers from a small job table; every call is written to a log
-// file so that tests can see what the client sent.
+// with the endpoint mapper, and plays the job lines of a simulated printer scenario as the
+// progress interface stand-in does (times count from the first open); every call is written to a
+// log file so that tests can see what the client sent.
 //
-// ZLPMSRV.EXE SERVICE-NAME JOB-TABLE LOG-FILE
+// ZLPMSRV.EXE SERVICE-NAME SCENARIO-FILE LOG-FILE
 //
-// The job table, one statement a line ("#" starts a comment):
-//   job SPOOLER-ID [sheets CURRENT/COUNT] [progress DONE/TOTAL] [remaining SECONDS]
-//       [status BITS] [wait BITS] [document TEXT TO THE END OF THE LINE]
-//   fail load                      ProgressLoad answers 0 and gives no context
+// A fault in the scenario for "ProgressLoad" fails the load (no context given); faults for
+// "KVMA_Open", "KVMA_Test", "KVMA_TestJob", "KVMA_GetJobInfo" and "KVMA_SetJobInfo" make that
+// call answer the fault's value (any kind: a service answers, it does not end).
 // Named events "Local\ZLPMSRV-<service>-ready" (set once it listens) and
 // "Local\ZLPMSRV-<service>-stop" (the service ends when it is set).
 #include <windows.h>
@@ -23,7 +23,10 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <vector>
+#include <utility>
+
+#include "kit/simprinter/job_player.h"
+#include "kit/simprinter/scenario.h"
 
 extern "C" {
 #include "progress_service.h"
@@ -31,29 +34,22 @@ extern "C" {
 
 namespace {
 
-struct TableJob {
-    unsigned long spoolerId = 0;
-    unsigned long currentSheet = 0, sheetCount = 0;
-    unsigned long progressDone = 0, progressTotal = 0;
-    unsigned long remaining = 0;
-    bool remainingKnown = false;
-    unsigned long status = 0;
-    unsigned long wait = 0;
-    std::wstring document;
-    bool ended = false;
-};
+using zelkit::JobInfoRead;
+using zelkit::JobPlayer;
+using zelkit::SimFault;
 
+// A load of the interface: the handle of its open printer, if any.
 struct Instance {
     std::wstring printer;
     std::wstring library;
+    int handle = 0;
 };
 
 std::mutex g_lock;
-std::vector<TableJob> g_jobs;
-bool g_failLoad = false;
+JobPlayer g_player;
+bool g_opened = false;
+DWORD g_startTick = 0;
 FILE* g_log = nullptr;
-constexpr unsigned long kProgressIdBase = 100;
-constexpr unsigned long kOpenHandle = 0x51;
 
 void Log(const char* format, ...) {
     if (g_log == nullptr) return;
@@ -72,62 +68,34 @@ std::string Narrow(const wchar_t* text) {
     return out;
 }
 
-bool ReadTable(const wchar_t* path) {
-    std::ifstream file(path);
+bool ReadScenario(const wchar_t* path) {
+    std::ifstream file(path, std::ios::binary);
     if (!file) return false;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream words(line);
-        std::string word;
-        if (!(words >> word) || word[0] == '#') continue;
-        if (word == "fail") {
-            g_failLoad = true;
-            continue;
-        }
-        if (word != "job") return false;
-        TableJob job;
-        if (!(words >> job.spoolerId)) return false;
-        while (words >> word) {
-            char slash = 0;
-            if (word == "sheets") {
-                words >> job.currentSheet >> slash >> job.sheetCount;
-            } else if (word == "progress") {
-                words >> job.progressDone >> slash >> job.progressTotal;
-            } else if (word == "remaining") {
-                words >> job.remaining;
-                job.remainingKnown = true;
-            } else if (word == "status") {
-                words >> std::hex >> job.status >> std::dec;
-            } else if (word == "wait") {
-                words >> std::hex >> job.wait >> std::dec;
-            } else if (word == "document") {
-                std::string rest;
-                std::getline(words >> std::ws, rest);
-                job.document.assign(rest.begin(), rest.end());
-            } else {
-                return false;
-            }
-            if (!words && !words.eof()) return false;
-        }
-        g_jobs.push_back(job);
+    std::ostringstream text;
+    text << file.rdbuf();
+    zelkit::Scenario scenario;
+    std::string error;
+    if (!zelkit::ParseScenario(text.str(), &scenario, &error)) {
+        fprintf(stderr, "ZLPMSRV: %s\n", error.c_str());
+        return false;
     }
+    g_player = JobPlayer(std::move(scenario));
     return true;
 }
 
-TableJob* JobByProgressId(unsigned long progressId) {
-    if (progressId < kProgressIdBase || progressId - kProgressIdBase >= g_jobs.size()) {
-        return nullptr;
-    }
-    return &g_jobs[progressId - kProgressIdBase];
+// Under the lock: milliseconds since the first open.
+uint32_t Elapsed() { return g_opened ? GetTickCount() - g_startTick : 0; }
+
+// Under the lock: the scenario's fault for an operation, answered with its value.
+bool Faulted(const char* operation, LONG* answer) {
+    const SimFault* fault = zelkit::FindFault(g_player.scenario(), nullptr, operation, Elapsed());
+    if (fault == nullptr) return false;
+    *answer = fault->kind == SimFault::Kind::Return ? fault->value : 0;
+    return true;
 }
 
-template <class T>
-unsigned long Put(unsigned char* buffer, unsigned long size, const T& value, unsigned long* out) {
-    *out = sizeof(T);
-    if (size < sizeof(T)) return 0;
-    memcpy(buffer, &value, sizeof(T));
-    return 1;
+int HandleOf(PROGRESS_CONTEXT context) {
+    return context != nullptr ? static_cast<Instance*>(context)->handle : 0;
 }
 
 }  // namespace
@@ -147,15 +115,18 @@ LONG __cdecl ProgressLoad(handle_t, PROGRESS_CONTEXT* context, const wchar_t* pr
     std::lock_guard<std::mutex> lock(g_lock);
     Log("load %s %s", Narrow(printerName).c_str(), Narrow(libraryName).c_str());
     *context = nullptr;
-    if (g_failLoad) return 0;
-    *context = new Instance{printerName, libraryName};
+    LONG answer = 0;
+    if (Faulted("ProgressLoad", &answer)) return answer;
+    *context = new Instance{printerName, libraryName, 0};
     return 1;
 }
 
 LONG __cdecl ProgressFree(PROGRESS_CONTEXT* context) {
     std::lock_guard<std::mutex> lock(g_lock);
     Log("free");
-    delete static_cast<Instance*>(*context);
+    Instance* instance = static_cast<Instance*>(*context);
+    if (instance != nullptr) g_player.Close(instance->handle);
+    delete instance;
     *context = nullptr;
     return 1;
 }
@@ -163,52 +134,64 @@ LONG __cdecl ProgressFree(PROGRESS_CONTEXT* context) {
 void __RPC_USER PROGRESS_CONTEXT_rundown(PROGRESS_CONTEXT context) {
     std::lock_guard<std::mutex> lock(g_lock);
     Log("rundown");
-    delete static_cast<Instance*>(context);
+    Instance* instance = static_cast<Instance*>(context);
+    if (instance != nullptr) g_player.Close(instance->handle);
+    delete instance;
 }
 
-ULONG __cdecl ProgressOpen(PROGRESS_CONTEXT, const wchar_t* printerName, const wchar_t* portName,
-                           ULONG level, ULONG jobIdSize, const unsigned char* jobId) {
+// The handle is the player's: the calls after it name only the context, which keeps it.
+ULONG __cdecl ProgressOpen(PROGRESS_CONTEXT context, const wchar_t* printerName,
+                           const wchar_t* portName, ULONG level, ULONG jobIdSize,
+                           const unsigned char* jobId) {
     std::lock_guard<std::mutex> lock(g_lock);
     unsigned long job = 0;
     if (jobIdSize == sizeof(job)) memcpy(&job, jobId, sizeof(job));
     Log("open %s %s %lu %lu %lu", Narrow(printerName).c_str(), Narrow(portName).c_str(),
         static_cast<unsigned long>(level), static_cast<unsigned long>(jobIdSize), job);
-    for (const TableJob& listed : g_jobs) {
-        if (listed.spoolerId == job) return kOpenHandle;
+    if (!g_opened) {
+        g_opened = true;
+        g_startTick = GetTickCount();
     }
-    return 0;
+    LONG answer = 0;
+    if (context == nullptr || Faulted("KVMA_Open", &answer)) return 0;
+    Instance* instance = static_cast<Instance*>(context);
+    g_player.Close(instance->handle);
+    instance->handle = g_player.Open(Narrow(printerName), static_cast<uint32_t>(job));
+    return static_cast<ULONG>(instance->handle);
 }
 
-LONG __cdecl ProgressClose(PROGRESS_CONTEXT) {
+LONG __cdecl ProgressClose(PROGRESS_CONTEXT context) {
     std::lock_guard<std::mutex> lock(g_lock);
     Log("close");
-    return 1;
+    if (context == nullptr) return 0;
+    Instance* instance = static_cast<Instance*>(context);
+    const bool closed = g_player.Close(instance->handle);
+    instance->handle = 0;
+    return closed ? 1 : 0;
 }
 
-LONG __cdecl ProgressTest(PROGRESS_CONTEXT) {
+LONG __cdecl ProgressTest(PROGRESS_CONTEXT context) {
     std::lock_guard<std::mutex> lock(g_lock);
-    LONG running = 0;
-    for (const TableJob& job : g_jobs) running += job.ended ? 0 : 1;
-    Log("test %ld", static_cast<long>(running));
-    return running;
+    LONG answer = 0;
+    if (!Faulted("KVMA_Test", &answer)) answer = g_player.Test(HandleOf(context), Elapsed());
+    Log("test %ld", static_cast<long>(answer));
+    return answer;
 }
 
-ULONG __cdecl ProgressGetCurrentJob(PROGRESS_CONTEXT) {
+ULONG __cdecl ProgressGetCurrentJob(PROGRESS_CONTEXT context) {
     std::lock_guard<std::mutex> lock(g_lock);
-    for (size_t index = 0; index < g_jobs.size(); ++index) {
-        if (!g_jobs[index].ended) return static_cast<ULONG>(kProgressIdBase + index);
-    }
-    return 0;
+    return g_player.CurrentJob(HandleOf(context), Elapsed());
 }
 
-LONG __cdecl ProgressTestJob(PROGRESS_CONTEXT, ULONG progressId) {
+LONG __cdecl ProgressTestJob(PROGRESS_CONTEXT context, ULONG progressId) {
     std::lock_guard<std::mutex> lock(g_lock);
-    const TableJob* job = JobByProgressId(progressId);
-    return job != nullptr && !job->ended ? 1 : 0;
+    LONG answer = 0;
+    if (Faulted("KVMA_TestJob", &answer)) return answer;
+    return g_player.TestJob(HandleOf(context), progressId, Elapsed()) ? 1 : 0;
 }
 
-LONG __cdecl ProgressSetJobInfo(PROGRESS_CONTEXT, ULONG progressId, ULONG info, ULONG dataSize,
-                                const unsigned char* data) {
+LONG __cdecl ProgressSetJobInfo(PROGRESS_CONTEXT context, ULONG progressId, ULONG info,
+                                ULONG dataSize, const unsigned char* data) {
     std::lock_guard<std::mutex> lock(g_lock);
     std::string shown;
     char hex[4];
@@ -218,76 +201,53 @@ LONG __cdecl ProgressSetJobInfo(PROGRESS_CONTEXT, ULONG progressId, ULONG info, 
     }
     Log("set %lu %lu %lu %s", static_cast<unsigned long>(progressId),
         static_cast<unsigned long>(info), static_cast<unsigned long>(dataSize), shown.c_str());
-    return JobByProgressId(progressId) != nullptr ? 1 : 0;
+    LONG answer = 0;
+    if (Faulted("KVMA_SetJobInfo", &answer)) return answer;
+    uint32_t value = 0;
+    if (dataSize >= sizeof(value)) memcpy(&value, data, sizeof(value));
+    return g_player.SetJobInfo(HandleOf(context), progressId, info, value) ? 1 : 0;
 }
 
-LONG __cdecl ProgressGetJobInfo(PROGRESS_CONTEXT, ULONG progressId, ULONG info, ULONG bufferSize,
-                                unsigned char* buffer, ULONG* returnedSize) {
+LONG __cdecl ProgressGetJobInfo(PROGRESS_CONTEXT context, ULONG progressId, ULONG info,
+                                ULONG bufferSize, unsigned char* buffer, ULONG* returnedSize) {
     std::lock_guard<std::mutex> lock(g_lock);
     Log("get %lu %lu %lu", static_cast<unsigned long>(progressId), static_cast<unsigned long>(info),
         static_cast<unsigned long>(bufferSize));
-    unsigned long returned = 0;
     *returnedSize = 0;
-    const TableJob* job = JobByProgressId(progressId);
-    if (job == nullptr) return 0;
-    unsigned long answer = 0;
-    switch (info) {
-        case 3: answer = Put(buffer, bufferSize, job->spoolerId, &returned); break;
-        case 101: answer = Put(buffer, bufferSize, job->status, &returned); break;
-        case 102: {
-            const unsigned long sheets[2] = {job->currentSheet, job->sheetCount};
-            answer = Put(buffer, bufferSize, sheets, &returned);
-            break;
-        }
-        case 103: {
-            const unsigned long progress[2] = {job->progressDone, job->progressTotal};
-            answer = Put(buffer, bufferSize, progress, &returned);
-            break;
-        }
-        case 104:
-            if (!job->remainingKnown) return 0;
-            answer = Put(buffer, bufferSize, job->remaining, &returned);
-            break;
-        case 203: answer = Put(buffer, bufferSize, job->wait, &returned); break;
-        case 23: {
-            wchar_t document[65] = {};
-            wcsncpy(document, job->document.c_str(), 64);
-            unsigned char bytes[130] = {};
-            memcpy(bytes, document, sizeof(bytes));
-            answer = Put(buffer, bufferSize, bytes, &returned);
-            break;
-        }
-        default: return 0;
-    }
-    *returnedSize = returned;
-    return static_cast<LONG>(answer);
+    LONG answer = 0;
+    if (Faulted("KVMA_GetJobInfo", &answer)) return answer;
+    const JobInfoRead read =
+        g_player.GetJobInfo(HandleOf(context), progressId, info,
+                            buffer != nullptr && bufferSize > 0, bufferSize, Elapsed());
+    if (read.sized) *returnedSize = read.size;
+    if (read.ok) memcpy(buffer, read.data.data(), read.data.size());
+    return read.ok ? 1 : 0;
 }
 
-LONG __cdecl ProgressStartProgress(PROGRESS_CONTEXT, ULONG progressId) {
+LONG __cdecl ProgressStartProgress(PROGRESS_CONTEXT context, ULONG progressId) {
     std::lock_guard<std::mutex> lock(g_lock);
     Log("start %lu", static_cast<unsigned long>(progressId));
-    return JobByProgressId(progressId) != nullptr ? 1 : 0;
+    uint32_t spoolerJob = 0;
+    return g_player.SpoolerJobOf(HandleOf(context), progressId, &spoolerJob) ? 1 : 0;
 }
 
-LONG __cdecl ProgressEndProgress(PROGRESS_CONTEXT, ULONG progressId) {
+LONG __cdecl ProgressEndProgress(PROGRESS_CONTEXT context, ULONG progressId) {
     std::lock_guard<std::mutex> lock(g_lock);
     Log("end %lu", static_cast<unsigned long>(progressId));
-    TableJob* job = JobByProgressId(progressId);
-    if (job == nullptr) return 0;
-    job->ended = true;
-    return 1;
+    uint32_t spoolerJob = 0;
+    return g_player.SpoolerJobOf(HandleOf(context), progressId, &spoolerJob) ? 1 : 0;
 }
 
 }  // extern "C"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 4) {
-        fwprintf(stderr, L"usage: ZLPMSRV.EXE SERVICE-NAME JOB-TABLE LOG-FILE\n");
+        fwprintf(stderr, L"usage: ZLPMSRV.EXE SERVICE-NAME SCENARIO-FILE LOG-FILE\n");
         return 2;
     }
     const std::wstring service = argv[1];
-    if (!ReadTable(argv[2])) {
-        fwprintf(stderr, L"ZLPMSRV: cannot read the job table %ls\n", argv[2]);
+    if (!ReadScenario(argv[2])) {
+        fwprintf(stderr, L"ZLPMSRV: cannot read the scenario %ls\n", argv[2]);
         return 2;
     }
     g_log = _wfopen(argv[3], L"a");

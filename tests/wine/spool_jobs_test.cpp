@@ -428,11 +428,12 @@ TEST_F(SpoolJobs, TheRemoteDecisionAsksTheStartJobAndThePrintersDespoolingSettin
 // The kit's port monitor service, run as a process for the life of the object.
 class PortMonitorService {
   public:
-    PortMonitorService(const std::wstring& service, const std::string& table) : m_service(service) {
+    PortMonitorService(const std::wstring& service, const std::string& scenario)
+        : m_service(service) {
         const std::wstring folder = TempFolder();
-        m_table = folder + L"\\pm-" + service + L".txt";
+        m_scenario = folder + L"\\pm-" + service + L".scn";
         m_log = folder + L"\\pm-" + service + L".log";
-        WriteFileBytes(m_table, table);
+        WriteFileBytes(m_scenario, scenario);
         DeleteFileW(m_log.c_str());
         wchar_t exe[MAX_PATH] = {};
         GetModuleFileNameW(nullptr, exe, MAX_PATH);
@@ -442,7 +443,7 @@ class PortMonitorService {
         m_ready = CreateEventW(nullptr, TRUE, FALSE, (events + L"-ready").c_str());
         m_stop = CreateEventW(nullptr, TRUE, FALSE, (events + L"-stop").c_str());
         std::wstring command =
-            L"\"" + program + L"\" " + service + L" \"" + m_table + L"\" \"" + m_log + L"\"";
+            L"\"" + program + L"\" " + service + L" \"" + m_scenario + L"\" \"" + m_log + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         if (CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
@@ -484,7 +485,7 @@ class PortMonitorService {
 
   private:
     std::wstring m_service;
-    std::wstring m_table;
+    std::wstring m_scenario;
     std::wstring m_log;
     HANDLE m_ready = nullptr;
     HANDLE m_stop = nullptr;
@@ -492,9 +493,14 @@ class PortMonitorService {
     bool m_listening = false;
 };
 
+// The same scenario format as the progress interface stand-in plays.
 constexpr char kServiceJobs[] =
-    "job 7 sheets 2/3 progress 40/100 remaining 12 status 10 wait 2000 document Quarterly report\n"
-    "job 9 sheets 1/1 progress 0/100\n";
+    "printer KAVRO ZJ5000 series\n"
+    "  job 7\n"
+    "    at 0 sheets 1/1 progress 0/100\n"
+    "  job 9 Quarterly report\n"
+    "    at 0 sheets 2/3 progress 40/100 remaining 12 status 0\n"
+    "    wait 0 0x2000\n";
 
 TEST(RemoteProgressService, TheClientFollowsAJobThroughTheService) {
     PortMonitorService service(L"ZEL_TEST_PM", kServiceJobs);
@@ -504,18 +510,18 @@ TEST(RemoteProgressService, TheClientFollowsAJobThroughTheService) {
         zel::RemoteProgressInterface::Load(L"kvpgi10.dll", printer, L"ZEL_TEST_PM");
     ASSERT_TRUE(remote) << "RPC status " << GetLastError();
 
-    const DWORD jobId = 7;
+    const DWORD jobId = 9;
     const DWORD handle = remote->Open(printer, L"FILE:", 1, &jobId);
     EXPECT_NE(handle, 0u);
     EXPECT_GT(remote->Test(handle), 0);
     const DWORD progressJob = remote->GetCurrentJob(handle);
-    EXPECT_EQ(progressJob, 100u);
+    EXPECT_EQ(progressJob, 0x101u) << "the job the interface was opened for, not the first";
     EXPECT_EQ(remote->TestJob(handle, progressJob), 1);
 
-    DWORD spoolerJob = 0;
+    DWORD value = 0;
     DWORD returned = 0;
-    EXPECT_EQ(remote->GetJobInfo(handle, progressJob, 3, &spoolerJob, 4, &returned), 1);
-    EXPECT_EQ(spoolerJob, 7u);
+    EXPECT_EQ(remote->GetJobInfo(handle, progressJob, 3, &value, 4, &returned), 1);
+    EXPECT_EQ(value, 9u);
     EXPECT_EQ(returned, 4u);
     DWORD progress[2] = {};
     EXPECT_EQ(remote->GetJobInfo(handle, progressJob, 103, progress, sizeof(progress), &returned),
@@ -525,13 +531,27 @@ TEST(RemoteProgressService, TheClientFollowsAJobThroughTheService) {
     wchar_t document[65] = {};
     EXPECT_EQ(remote->GetJobInfo(handle, progressJob, 23, document, 130, &returned), 1);
     EXPECT_STREQ(document, L"Quarterly report");
-    // A buffer smaller than the answer: the service says so, and no more than asked is written.
+    EXPECT_EQ(returned, 34u) << "the text and its zero";
+    // A buffer smaller than the text: it is cut to the buffer, and no more than asked is written.
     unsigned char small[4] = {0xAA, 0xAA, 0xAA, 0xAA};
-    EXPECT_EQ(remote->GetJobInfo(handle, progressJob, 23, small, 2, &returned), 0);
-    EXPECT_LE(returned, 2u);
+    EXPECT_EQ(remote->GetJobInfo(handle, progressJob, 23, small, 2, &returned), 1);
+    EXPECT_EQ(returned, 2u);
+    EXPECT_EQ(small[0], 'Q');
     EXPECT_EQ(small[2], 0xAA);
-    EXPECT_EQ(remote->GetJobInfo(handle, progressJob, 23, nullptr, 0, &returned), 0);
-    EXPECT_EQ(returned, 0u);
+    remote->GetJobInfo(handle, progressJob, 23, nullptr, 0, &returned);
+    EXPECT_EQ(returned, 0u) << "nothing comes back for no buffer";
+
+    // Commands and acknowledgements change what the service answers next.
+    const DWORD pause = 1;
+    EXPECT_EQ(remote->SetJobInfo(handle, progressJob, 201, &pause), 1);
+    EXPECT_EQ(remote->GetJobInfo(handle, progressJob, 101, &value, 4, &returned), 1);
+    EXPECT_EQ(value, 0x10u) << "paused";
+    EXPECT_EQ(remote->GetJobInfo(handle, progressJob, 203, &value, 4, &returned), 1);
+    EXPECT_EQ(value, 0x2000u);
+    const DWORD acknowledged = 0x2000;
+    EXPECT_EQ(remote->SetJobInfo(handle, progressJob, 203, &acknowledged), 1);
+    EXPECT_EQ(remote->GetJobInfo(handle, progressJob, 203, &value, 4, &returned), 1);
+    EXPECT_EQ(value, 0u) << "the wait reason is acknowledged";
 
     const DWORD command = 3;
     EXPECT_EQ(remote->SetJobInfo(handle, progressJob, 201, &command), 1);
@@ -540,26 +560,27 @@ TEST(RemoteProgressService, TheClientFollowsAJobThroughTheService) {
     EXPECT_EQ(remote->SetJobInfo(handle, progressJob, 22, &command), 1);
     EXPECT_EQ(remote->StartProgress(handle, progressJob), 1);
     EXPECT_EQ(remote->EndProgress(handle, progressJob), 1);
-    EXPECT_EQ(remote->TestJob(handle, progressJob), 0);
+    EXPECT_EQ(remote->TestJob(handle, progressJob), 0) << "deleted";
+    EXPECT_EQ(remote->GetCurrentJob(handle), 0x100u) << "the other job still runs";
     EXPECT_EQ(remote->Close(handle), 1);
     EXPECT_EQ(remote->Free(), 1);
     remote.reset();
     service.Stop();
 
     EXPECT_TRUE(service.Logged("load \\\\.\\KAVRO ZJ5000 series kvpgi10.dll"));
-    EXPECT_TRUE(service.Logged("open KAVRO ZJ5000 series FILE: 1 4 7"))
+    EXPECT_TRUE(service.Logged("open KAVRO ZJ5000 series FILE: 1 4 9"))
         << "the printer without its server, the job ID as 4 bytes";
-    EXPECT_TRUE(service.Logged("get 100 23 15")) << "an empty buffer sends the placeholder";
-    EXPECT_TRUE(service.Logged("set 100 201 4 03000000"));
-    EXPECT_TRUE(service.Logged("set 100 103 8 0500000006000000"));
-    EXPECT_TRUE(service.Logged("set 100 22 15 4b564d415f44554d4d595f44415441"))
+    EXPECT_TRUE(service.Logged("get 257 23 15")) << "an empty buffer sends the placeholder";
+    EXPECT_TRUE(service.Logged("set 257 201 4 03000000"));
+    EXPECT_TRUE(service.Logged("set 257 103 8 0500000006000000"));
+    EXPECT_TRUE(service.Logged("set 257 22 15 4b564d415f44554d4d595f44415441"))
         << "other information sends the placeholder \"KVMA_DUMMY_DATA\"";
     EXPECT_TRUE(service.Logged("free"));
 }
 
 TEST(RemoteProgressService, AFailedLoadOrAServiceThatIsGoneFailsTheCalls) {
     {
-        PortMonitorService service(L"ZEL_TEST_PM_FAIL", "fail load\n");
+        PortMonitorService service(L"ZEL_TEST_PM_FAIL", "fault ProgressLoad return 0\n");
         ASSERT_TRUE(service.Listening());
         EXPECT_FALSE(
             zel::RemoteProgressInterface::Load(L"kvpgi10.dll", L"\\\\.\\KAVRO ZJ5000 series", L""));
