@@ -216,7 +216,8 @@ TEST_F(StatusWindowTest, FollowsAJobThroughPaperOutAndClosesAtItsEnd) {
     // The block's job went to the progress meter; the window waits hidden.
     ASSERT_TRUE(WaitFor([&] { return m_meter.GetJobCount() == 1; }));
     EXPECT_EQ(m_meter.jobs[0], std::make_pair(DWORD{7}, DWORD{1}));
-    EXPECT_EQ(run.Layout(), zel::ZEL_DLGTYPE_HIDEPROGRESS);
+    // The job is added while the window starts; its first layout follows.
+    EXPECT_TRUE(run.WaitForLayout(zel::ZEL_DLGTYPE_HIDEPROGRESS));
     EXPECT_FALSE(IsWindowVisible(window));
 
     m_meter.SetRecord(Job(7, 30, 100));
