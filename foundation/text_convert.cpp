@@ -3,17 +3,24 @@
 #include <windows.h>
 
 namespace zel {
+namespace {
 
-std::string ToSystemCodePage(const std::wstring& text) {
+std::string ToCodePage(UINT codePage, const std::wstring& text) {
     if (text.empty()) return std::string();
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+    const int length = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
                                            nullptr, 0, nullptr, nullptr);
     if (length <= 0) return std::string();
     std::string result(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &result[0], length,
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &result[0], length,
                         nullptr, nullptr);
     return result;
 }
+
+}  // namespace
+
+std::string ToSystemCodePage(const std::wstring& text) { return ToCodePage(CP_ACP, text); }
+
+std::string ToUtf8(const std::wstring& text) { return ToCodePage(CP_UTF8, text); }
 
 std::optional<std::string> ToSystemCodePageExact(const std::wstring& text) {
     if (text.empty()) return std::string();

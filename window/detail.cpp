@@ -96,7 +96,6 @@ CDetail::CDetail(const WindowModules& modules, ProgressMeterInterface* progressM
 CDetail::~CDetail() {
     // A window that never ran still owns what DoModal gathered.
     if (m_hMap != nullptr) CloseHandle(m_hMap);
-    if (m_hHighlightBrush != nullptr) DeleteObject(m_hHighlightBrush);
 }
 
 std::wstring CDetail::PrinterOrPort() const { return m_bUsePort ? m_portName : m_printerName; }
@@ -345,7 +344,6 @@ BOOL CDetail::OnInitDialog() {
         CloseAtStart();
         return TRUE;
     }
-    m_hHighlightBrush = CreateSolidBrush(RGB(255, 204, 0));
     TraceWrite(scope, L"Exit CDetail::OnInitDialog\n");
     return TRUE;
 }
@@ -598,7 +596,8 @@ void CDetail::OnUserDetail() {
 HBRUSH CDetail::OnCtlColorStatic(HWND control) {
     const int id = GetDlgCtrlID(control);
     if (IsWhiteStatic(id)) return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    if (id == 388) return m_hHighlightBrush;
+    // The buy-ink button's highlight is the views' own brush.
+    if (id == 388) return m_view.HighlightBrush();
     return nullptr;
 }
 

@@ -186,7 +186,6 @@ class CDetail : public CDialogBase {
     bool m_bDispWaitDlg = false;
     DWORD m_lastProgressJob = 0;
     bool m_bTroubleshooting = false;
-    HBRUSH m_hHighlightBrush = nullptr;
     SupportPage m_supportPage;  // the support URL and its kind
     bool m_bAlreadyOpen = false;
     HANDLE m_hMap = nullptr;

@@ -69,6 +69,41 @@ InterfaceText ReadText(ProgressInterface& progress, ProgressHandle handle, DWORD
     return text;
 }
 
+// The job's papers: the three property codes (info 21) and, when they were read, the texts of
+// paper source, media type and paper size.
+struct InterfacePaper {
+    bool read = false;
+    WORD codes[3] = {};
+    InterfaceText source;
+    InterfaceText media;
+    InterfaceText size;
+};
+
+InterfacePaper ReadPaper(ProgressInterface& progress, ProgressHandle handle, DWORD progressJob) {
+    InterfacePaper paper;
+    DWORD returned = 0;
+    paper.read = progress.GetJobInfo(handle, progressJob, kJobInfoPropertyCodes, paper.codes,
+                                     sizeof(paper.codes), &returned);
+    if (paper.read) {
+        paper.source = ReadText(progress, handle, progressJob, kJobInfoPaperSource);
+        paper.media = ReadText(progress, handle, progressJob, kJobInfoMediaType);
+        paper.size = ReadText(progress, handle, progressJob, kJobInfoPaperSize);
+    }
+    return paper;
+}
+
+// Into the record, under the meter's lock; papers not read leave no property codes.
+void StorePaper(const InterfacePaper& paper, JobProgressRecord* record) {
+    if (paper.read) {
+        std::memcpy(record->propertyCodes, paper.codes, sizeof(paper.codes));
+        CopyInterfaceText(paper.source.units, record->paperSource);
+        CopyInterfaceText(paper.media.units, record->mediaType);
+        CopyInterfaceText(paper.size.units, record->paperSize);
+    } else {
+        std::fill(record->propertyCodes, record->propertyCodes + 3, WORD{0});
+    }
+}
+
 bool ReadValues(ProgressInterface& progress, ProgressHandle handle, DWORD progressJob, DWORD info,
                 DWORD* values, DWORD count) {
     std::fill(values, values + count, 0u);
@@ -609,31 +644,15 @@ void CProgressMeter::ReceiveJobInfo(ProgressInterface& progress, ProgressHandle 
                                     DWORD progressJob) {
     TraceScope scope(L"CProgressMeter::ReceiveJobInfo");
     const InterfaceText document = ReadText(progress, handle, progressJob, kJobInfoDocument);
-    WORD codes[3] = {};
-    DWORD returned = 0;
-    const bool paperRead = progress.GetJobInfo(handle, progressJob, kJobInfoPropertyCodes, codes,
-                                               sizeof(codes), &returned);
-    InterfaceText source;
-    InterfaceText media;
-    InterfaceText size;
-    if (paperRead) {
-        source = ReadText(progress, handle, progressJob, kJobInfoPaperSource);
-        media = ReadText(progress, handle, progressJob, kJobInfoMediaType);
-        size = ReadText(progress, handle, progressJob, kJobInfoPaperSize);
-        TraceWrite(scope, L"PaperSource = %ls\n", source.units);
-        TraceWrite(scope, L"MediaType = %ls\n", media.units);
-        TraceWrite(scope, L"PaperSize = %ls\n", size.units);
+    const InterfacePaper paper = ReadPaper(progress, handle, progressJob);
+    if (paper.read) {
+        TraceWrite(scope, L"PaperSource = %ls\n", paper.source.units);
+        TraceWrite(scope, L"MediaType = %ls\n", paper.media.units);
+        TraceWrite(scope, L"PaperSize = %ls\n", paper.size.units);
     }
     Lock lock(*this);
     CopyInterfaceText(document.units, m_record.szDocument);
-    if (paperRead) {
-        std::memcpy(m_record.propertyCodes, codes, sizeof(codes));
-        CopyInterfaceText(source.units, m_record.paperSource);
-        CopyInterfaceText(media.units, m_record.mediaType);
-        CopyInterfaceText(size.units, m_record.paperSize);
-    } else {
-        std::fill(m_record.propertyCodes, m_record.propertyCodes + 3, WORD{0});
-    }
+    StorePaper(paper, &m_record);
 }
 
 bool CProgressMeter::ReceiveJobStatus(ProgressInterface& progress, ProgressHandle handle,
@@ -646,18 +665,7 @@ bool CProgressMeter::ReceiveJobStatus(ProgressInterface& progress, ProgressHandl
     }
     InterfaceText document;
     if (!haveDocument) document = ReadText(progress, handle, progressJob, kJobInfoDocument);
-    WORD codes[3] = {};
-    DWORD returned = 0;
-    const bool paperRead = progress.GetJobInfo(handle, progressJob, kJobInfoPropertyCodes, codes,
-                                               sizeof(codes), &returned);
-    InterfaceText source;
-    InterfaceText media;
-    InterfaceText size;
-    if (paperRead) {
-        source = ReadText(progress, handle, progressJob, kJobInfoPaperSource);
-        media = ReadText(progress, handle, progressJob, kJobInfoMediaType);
-        size = ReadText(progress, handle, progressJob, kJobInfoPaperSize);
-    }
+    const InterfacePaper paper = ReadPaper(progress, handle, progressJob);
     DWORD sheets[2] = {};
     DWORD done[2] = {};
     DWORD remaining = 0;
@@ -675,12 +683,8 @@ bool CProgressMeter::ReceiveJobStatus(ProgressInterface& progress, ProgressHandl
 
     Lock lock(*this);
     if (document.read) CopyInterfaceText(document.units, m_record.szDocument);
-    if (paperRead) {
-        std::memcpy(m_record.propertyCodes, codes, sizeof(codes));
-        CopyInterfaceText(source.units, m_record.paperSource);
-        CopyInterfaceText(media.units, m_record.mediaType);
-        CopyInterfaceText(size.units, m_record.paperSize);
-    }
+    // Papers not answered this time keep what was shown.
+    if (paper.read) StorePaper(paper, &m_record);
     m_record.dwJobStatus = status;
     m_record.currentSheet = sheets[0];
     m_record.sheetCount = sheets[1];

@@ -25,6 +25,7 @@
 #include "foundation/program_start.h"
 #include "foundation/registry_layout.h"
 #include "foundation/spooler_info.h"
+#include "foundation/text_convert.h"
 #include "kit/hostprogram/host_options.h"
 #include "window/request_data.h"
 
@@ -42,16 +43,6 @@ std::wstring Environment(const wchar_t* name) {
     return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
 }
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &result[0], size,
-                        nullptr, nullptr);
-    return result;
-}
-
 // One line appended to the log; line breaks inside are written as "\n" and "\r".
 void Log(const std::wstring& line) {
     const std::wstring path = Environment(L"ZEL_HOST_LOG");
@@ -66,7 +57,7 @@ void Log(const std::wstring& line) {
             escaped.push_back(c);
         }
     }
-    const std::string bytes = Utf8(escaped) + "\n";
+    const std::string bytes = zel::ToUtf8(escaped) + "\n";
     HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;

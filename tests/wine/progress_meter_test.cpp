@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winspool.h>
 
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/wine/held_job.h"
 #include "tests/wine/kit_fixture.h"
 #include "window/status_window_messages.h"
 
@@ -20,6 +20,7 @@ namespace {
 using zel::CProgressMeter;
 using zel::JobCommand;
 using zel::JobProgressRecord;
+using zeltest::HeldJob;
 using zeltest::ScopedInstallData;
 using zeltest::ScopedScenario;
 
@@ -55,38 +56,6 @@ HWND MakeNoticeWindow() {
     return CreateWindowW(L"ZelProgressNotices", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                          windowClass.hInstance, nullptr);
 }
-
-// A job held open on the sample printer: the spooler lists it until it is ended.
-class HeldJob {
-  public:
-    HeldJob() {
-        PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
-        if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &m_printer, &defaults)) return;
-        m_output = zeltest::TempFolder() + L"progress-held-" +
-                   std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++s_count) +
-                   L".prn";
-        DOC_INFO_1W doc{};
-        doc.pDocName = const_cast<LPWSTR>(L"held open");
-        doc.pOutputFile = const_cast<LPWSTR>(m_output.c_str());
-        m_jobId = StartDocPrinterW(m_printer, 1, reinterpret_cast<BYTE*>(&doc));
-    }
-    ~HeldJob() {
-        if (m_printer == nullptr) return;
-        if (m_jobId != 0) EndDocPrinter(m_printer);
-        ClosePrinter(m_printer);
-        DeleteFileW(m_output.c_str());
-    }
-    HeldJob(const HeldJob&) = delete;
-    HeldJob& operator=(const HeldJob&) = delete;
-    DWORD Id() const { return m_jobId; }
-    std::string Text() const { return std::to_string(m_jobId); }
-
-  private:
-    static inline int s_count = 0;
-    HANDLE m_printer = nullptr;
-    std::wstring m_output;
-    DWORD m_jobId = 0;
-};
 
 // Handles the notice window's messages until the condition holds; false after the time limit.
 bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs = 8000) {

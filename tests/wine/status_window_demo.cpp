@@ -5,7 +5,6 @@
 // through is saved as a picture of the screen; the window must close by itself at the job's end.
 //   zel_status_window_demo.exe FOLDER    (ZEL_SIM_SCENARIO names the printer's scenario)
 #include <windows.h>
-#include <winspool.h>
 
 #include <atomic>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "api/exports.h"
+#include "tests/wine/held_job.h"
 #include "tests/wine/window_screenshot.h"
 #include "window/detail.h"
 #include "window/request_data.h"
@@ -52,33 +52,6 @@ std::wstring TempPath(const wchar_t* name) {
     return std::wstring(folder) + name;
 }
 
-// A document sent to the printer and not finished yet, as an application holds it.
-class HeldJob {
-  public:
-    HeldJob() : m_output(TempPath(L"status-demo-job.prn")) {
-        PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
-        if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &m_printer, &defaults)) return;
-        DOC_INFO_1W doc{};
-        doc.pDocName = const_cast<LPWSTR>(L"Holiday photos.pdf");
-        doc.pOutputFile = const_cast<LPWSTR>(m_output.c_str());
-        m_jobId = StartDocPrinterW(m_printer, 1, reinterpret_cast<BYTE*>(&doc));
-    }
-    ~HeldJob() {
-        if (m_printer == nullptr) return;
-        if (m_jobId != 0) EndDocPrinter(m_printer);
-        ClosePrinter(m_printer);
-        DeleteFileW(m_output.c_str());
-    }
-    HeldJob(const HeldJob&) = delete;
-    HeldJob& operator=(const HeldJob&) = delete;
-    DWORD Id() const { return m_jobId; }
-
-  private:
-    std::wstring m_output;
-    HANDLE m_printer = nullptr;
-    DWORD m_jobId = 0;
-};
-
 struct Shot {
     int layout;
     int statusNo;  // -2: printing after the paper was out; -3: the job shown complete
@@ -96,7 +69,7 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring folder = argv[1];
     if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
 
-    HeldJob job;
+    zeltest::HeldJob job(kPrinter, L"Holiday photos.pdf");
     if (job.Id() == 0) {
         std::fprintf(stderr, "the document could not be sent to the printer\n");
         return 1;

@@ -2,7 +2,6 @@
 // answers: it opens, changes layout and closes by the pop-up rules, it hands over to a window
 // already open, it refuses what it cannot trust, and PrStartView returns after every way out.
 #include <windows.h>
-#include <winspool.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +19,7 @@
 #include "foundation/status_store.h"
 #include "status/status_tables.h"
 #include "kit/sampledriver/sample_driver_setup.h"
+#include "tests/wine/held_job.h"
 #include "tests/wine/kit_fixture.h"
 #include "tests/wine/monitor_fixture.h"
 #include "tests/wine/recording_seams.h"
@@ -249,44 +249,13 @@ TEST_F(StatusWindowTest, FollowsAJobThroughPaperOutAndClosesAtItsEnd) {
     EXPECT_EQ(zel::CurrentStatusWindow(), nullptr);
 }
 
-// A job held open in the spooler, as a printing application holds it until it has sent all.
-class HeldJob {
-  public:
-    HeldJob() {
-        PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
-        if (!OpenPrinterW(const_cast<LPWSTR>(kSamplePrinter), &m_printer, &defaults)) return;
-        m_output =
-            TempFolder() + L"status-window-job-" + std::to_wstring(GetCurrentProcessId()) + L".prn";
-        DOC_INFO_1W doc{};
-        doc.pDocName = const_cast<LPWSTR>(L"Holiday photos.pdf");
-        doc.pOutputFile = const_cast<LPWSTR>(m_output.c_str());
-        m_jobId = StartDocPrinterW(m_printer, 1, reinterpret_cast<BYTE*>(&doc));
-    }
-    ~HeldJob() { End(); }
-    HeldJob(const HeldJob&) = delete;
-    HeldJob& operator=(const HeldJob&) = delete;
-    void End() {
-        if (m_printer == nullptr) return;
-        if (m_jobId != 0) EndDocPrinter(m_printer);
-        ClosePrinter(m_printer);
-        m_printer = nullptr;
-        DeleteFileW(m_output.c_str());
-    }
-    DWORD Id() const { return m_jobId; }
-
-  private:
-    HANDLE m_printer = nullptr;
-    std::wstring m_output;
-    DWORD m_jobId = 0;
-};
-
 // The library's own progress meter, fed by the progress interface stand-in: the window follows
 // the job's pages and progress and closes by itself once the printer has finished the job.
 TEST_F(StatusWindowTest, FollowsAJobThroughTheProgressInterface) {
     zel::SetProgressMeterForTests(nullptr);
-    HeldJob job;
+    HeldJob job(kSamplePrinter, L"Holiday photos.pdf");
     ASSERT_NE(job.Id(), 0u);
-    const std::string id = std::to_string(job.Id());
+    const std::string id = job.Text();
     ScopedScenario scenario(
         Scenario({{0, kPrinting}}, "job " + id +
                                        " Holiday photos.pdf\n"

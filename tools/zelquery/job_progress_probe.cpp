@@ -7,17 +7,6 @@
 namespace zelquery {
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return std::string();
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size,
-                        nullptr, nullptr);
-    return out;
-}
-
 bool ReadValues(zel::ProgressInterface& progress, zel::ProgressHandle handle, DWORD progressJob,
                 DWORD info, DWORD* values, DWORD count) {
     std::fill(values, values + count, 0u);
@@ -60,7 +49,7 @@ WatchJob JobProgressProbe::CurrentJob(bool utf8) {
     if (m_interface->GetJobInfo(m_handle, progressJob, zel::kJobInfoDocument, document, 130,
                                 &returned)) {
         document[64] = L'\0';
-        job.document = utf8 ? Utf8(document) : zel::ToSystemCodePage(document);
+        job.document = utf8 ? zel::ToUtf8(document) : zel::ToSystemCodePage(document);
     }
     DWORD pair[2] = {};
     job.sheetsKnown = ReadValues(*m_interface, m_handle, progressJob, zel::kJobInfoSheets, pair, 2);

@@ -45,18 +45,6 @@ Fn Bind(HMODULE library, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
-// JSON strings are UTF-8, whatever the system code page.
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return std::string();
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size,
-                        nullptr, nullptr);
-    return out;
-}
-
 void PrintJson(const Json& value) {
     std::printf("%s\n", zelquery::JsonText(value).c_str());
     std::fflush(stdout);
@@ -75,7 +63,7 @@ std::string Now(bool json) {
 }
 
 int QueryOnce(HMODULE library, const std::string& printer, bool json) {
-    const std::string printerUtf8 = Utf8(zel::FromSystemCodePage(printer));
+    const std::string printerUtf8 = zel::ToUtf8(zel::FromSystemCodePage(printer));
     const auto getStatus = Bind<PrGetPrinterStatusFn>(library, "PrGetPrinterStatus");
     const auto release = Bind<PrReleasePrinterStatusFn>(library, "PrReleasePrinterStatus");
     if (getStatus == nullptr || release == nullptr) {
@@ -163,7 +151,7 @@ int Watch(HMODULE library, const zelquery::CommandOptions& options) {
             PrintJson(zelquery::WatchErrorJson(
                 Now(true), zelquery::ErrorObject("OpenPrinter", static_cast<long>(error),
                                                  "The spooler does not know the printer \"" +
-                                                     Utf8(printer) + "\".")));
+                                                     zel::ToUtf8(printer) + "\".")));
         } else {
             std::fprintf(stderr, "zelquery: the spooler does not know the printer \"%s\"\n",
                          printerName);
@@ -173,8 +161,9 @@ int Watch(HMODULE library, const zelquery::CommandOptions& options) {
     const std::wstring model = zel::GetPrivateRegString(
         printer, zel::ZelDriverKey(info->driverName), zel::layout::kModelId);
     if (json) {
-        PrintJson(zelquery::WatchStartJson(Now(true), Utf8(printer), Utf8(info->driverName),
-                                           Utf8(info->portName), Utf8(model)));
+        PrintJson(zelquery::WatchStartJson(Now(true), zel::ToUtf8(printer),
+                                           zel::ToUtf8(info->driverName),
+                                           zel::ToUtf8(info->portName), zel::ToUtf8(model)));
     } else {
         std::printf("watching: %s (driver %ls, port %ls, model %ls)\n", printerName,
                     info->driverName.c_str(), info->portName.c_str(), model.c_str());
@@ -291,7 +280,7 @@ int List(bool json) {
     std::vector<zelquery::PrinterListEntry> entries;
     // Text goes to the console in the system code page, JSON in UTF-8.
     const auto convert = [json](const std::wstring& text) {
-        return json ? Utf8(text) : zel::ToSystemCodePage(text);
+        return json ? zel::ToUtf8(text) : zel::ToSystemCodePage(text);
     };
     for (const std::wstring& name : zelquery::SpoolerPrinterNames()) {
         const zelquery::SurveyedPrinter printer = zelquery::SurveyPrinter(name);
@@ -328,8 +317,8 @@ int main(int argc, char** argv) {
         } else if (options->mode == zelquery::Mode::kWatch) {
             PrintJson(zelquery::WatchErrorJson(Now(true), failure));
         } else {
-            PrintJson(
-                {{"printer", Utf8(zel::FromSystemCodePage(options->printer))}, {"error", failure}});
+            PrintJson({{"printer", zel::ToUtf8(zel::FromSystemCodePage(options->printer))},
+                       {"error", failure}});
         }
         return 3;
     }
