@@ -1,7 +1,8 @@
 // ZLRUN.EXE, the stand-in for the maker's host program: it records how it was started and opens
-// what the parameter file asks for. "/TD" (the tray icon's entry dialog) and "/E" (the
-// monitoring preferences) are recorded only; a printer ("/P", or a port "/O") gets its status
-// window through the monitor library's PrStartView, whose answer becomes the exit code.
+// what the parameter file asks for. "/TD" (the tray icon's entry dialog), "/E" (the monitoring
+// preferences) and "/SPL" (the print queue the status window asks for) are recorded only; a
+// printer ("/P", or a port "/O") gets its status window through the monitor library's
+// PrStartView, whose answer becomes the exit code.
 //
 // Besides the shared options, a parameter file may give "/DF" (data file), "/RES" (resource
 // library), "/V" (view type, default 2), and "/JOB" with "/JOBOPT" (a print request for view
@@ -205,6 +206,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     if (zelkit::FindHostOption(options, L"E") != nullptr) {
         Log(L"preferences: " + printer);
+        return 0;
+    }
+    // The status window's print-queue button: a real host program opens the queue; opening a
+    // status window here would answer the window with a second one.
+    if (zelkit::FindHostOption(options, L"SPL") != nullptr) {
+        Log(L"print queue: " + printer + L", window " + OptionValue(options, L"HWND"));
         return 0;
     }
     if (printer.empty() && OptionValue(options, L"O").empty()) {

@@ -100,8 +100,9 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
 #else
     const wchar_t* settingsLibrary = L"kvset32.dll";
 #endif
-    for (const wchar_t* file : {L"ZJUTIL.DLL", L"ZJUTWND.DLL", L"ZJUTNOSUP.DLL", settingsLibrary,
-                                L"ZJRES_EN.DLL", L"ZJRES_JA.DLL", L"ZJBMP.DLL", L"ZLRUN.EXE"}) {
+    for (const wchar_t* file :
+         {L"ZJUTIL.DLL", L"ZJUTWND.DLL", L"ZJUTNOSUP.DLL", settingsLibrary, L"ZJRES_EN.DLL",
+          L"ZJRES_JA.DLL", L"ZJBMP.DLL", L"ZJWAV.DLL", L"ZLRUN.EXE"}) {
         const std::wstring from = source + file;
         const std::wstring to = setup.installFolder + L"\\" + file;
         if (!setup.installFolder.empty() && !CopyFileW(from.c_str(), to.c_str(), FALSE)) {

@@ -1,10 +1,16 @@
-// Stand-in for the driver's utility library. The monitor only asks which entries exist and what
+// Stand-in for the driver's utility library. The monitor asks which entries exist and what
 // UtIsSupportTypeW answers, so each variant of this library is built with a chosen set of
 // entries (ZJUT_* definitions). UtIsSupportTypeW supports the types listed in the environment
 // variable ZEL_UT_SUPPORT (decimal numbers separated by commas; "0,4" when it is not set).
+//
+// The four action entries take the argument lists the status window calls them with and do
+// nothing but record the call: when ZEL_UT_CALLS names a file, each appends one UTF-8 line to
+// it, the entry's name and its arguments separated by tabs ("(null)" for a missing text, the
+// 16-bit parameter in decimal).
 #include <windows.h>
 
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -22,6 +28,37 @@ bool TypeSupported(int type) {
     return false;
 }
 
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return std::string();
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+std::wstring Argument(const wchar_t* text) { return text != nullptr ? text : L"(null)"; }
+
+// Appends "ENTRY\tPRINTER\tDRIVER\tPORT\tMODEL[\tEXTRA]" to the ZEL_UT_CALLS file.
+void RecordCall(const wchar_t* entry, const wchar_t* printer, const wchar_t* driver,
+                const wchar_t* port, const wchar_t* model, const std::wstring& extra) {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"ZEL_UT_CALLS", path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;
+    std::wstring line = std::wstring(entry) + L"\t" + Argument(printer) + L"\t" + Argument(driver) +
+                        L"\t" + Argument(port) + L"\t" + Argument(model);
+    if (!extra.empty()) line += L"\t" + extra;
+    const std::string bytes = Utf8(line) + "\n";
+    HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 }  // namespace
 
 extern "C" {
@@ -32,20 +69,31 @@ __declspec(dllexport) int WINAPI UtIsSupportTypeW(const wchar_t*, const wchar_t*
 }
 #endif
 #ifdef ZJUT_INK_UTILITY
-__declspec(dllexport) int WINAPI UtInkReplacementW(HWND, const wchar_t*, const wchar_t*) {
+__declspec(dllexport) int WINAPI UtInkReplacementW(const wchar_t* printer, const wchar_t* driver,
+                                                   const wchar_t* port, const wchar_t* model) {
+    RecordCall(L"UtInkReplacementW", printer, driver, port, model, std::wstring());
     return 0;
 }
 #endif
 #ifdef ZJUT_INK_WINDOW
-__declspec(dllexport) int WINAPI WndInkReplacementW(HWND, const wchar_t*, const wchar_t*, int) {
+__declspec(dllexport) int WINAPI
+    WndInkReplacementW(const wchar_t* printer, const wchar_t* driver, const wchar_t* port,
+                       const wchar_t* model, short parameter) {
+    RecordCall(L"WndInkReplacementW", printer, driver, port, model, std::to_wstring(parameter));
     return 0;
 }
 #endif
 #ifdef ZJUT_SETUP
-__declspec(dllexport) int WINAPI UtSetupfromZelW(HWND, const wchar_t*, const wchar_t*) { return 0; }
+__declspec(dllexport) int WINAPI UtSetupfromZelW(const wchar_t* printer, const wchar_t* driver,
+                                                 const wchar_t* port, const wchar_t* model) {
+    RecordCall(L"UtSetupfromZelW", printer, driver, port, model, std::wstring());
+    return 0;
+}
 #endif
 #ifdef ZJUT_PAPER_JAM
-__declspec(dllexport) int WINAPI WndMethodPaperJamW(HWND, const wchar_t*, const wchar_t*) {
+__declspec(dllexport) int WINAPI WndMethodPaperJamW(const wchar_t* printer, const wchar_t* driver,
+                                                    const wchar_t* port, const wchar_t* model) {
+    RecordCall(L"WndMethodPaperJamW", printer, driver, port, model, std::wstring());
     return 0;
 }
 #endif

@@ -2,6 +2,9 @@
 // SNMP responses, checked against the monitor's own request builder and response decoder.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "comm/printer_command.h"
 #include "comm/snmp_packet.h"
 #include "comm/snmp_reply.h"
@@ -81,6 +84,47 @@ TEST(SimCommandScenario, SnmpRequestsAreReadAndAnsweredAsThePrintServerWould) {
             << static_cast<int>(kind);
     }
 }
+
+#ifdef ZEL_KIT_SCENARIO_FOLDER
+// The demo's status window scenario answers the commands of the window's buttons, byte for byte
+// as the window sends them, and the job reset in its sequence.
+TEST(SimCommandScenario, TheWindowTourAnswersTheButtonsCommands) {
+#ifdef _WIN32
+    const std::string path = std::string("Z:") + ZEL_KIT_SCENARIO_FOLDER + "/window.scn";
+#else
+    const std::string path = std::string(ZEL_KIT_SCENARIO_FOLDER) + "/window.scn";
+#endif
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file.is_open()) << path;
+    std::stringstream text;
+    text << file.rdbuf();
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(ParseScenario(text.str(), &scenario, &error)) << error;
+    ASSERT_EQ(scenario.printers.size(), 1u);
+    const SimPrinter& printer = scenario.printers[0];
+
+    auto first = [&](const std::string& command) {
+        const std::vector<const SimReply*> replies = RepliesFor(printer, command);
+        return replies.empty() || replies[0]->timeout ? std::string("-") : replies[0]->bytes;
+    };
+    EXPECT_EQ(first(std::string("pj\x01\x00\x01", 5)).rfind("pj:01:", 0), 0u);
+    EXPECT_EQ(first(std::string("pe\x01\x00\x01", 5)).rfind("pe:01:", 0), 0u);
+    EXPECT_NE(first(std::string("rs\x01\x00\x01", 5)), "-");
+    const zel::CommandBytes ex = zel::MakeReplacementResetCommand();
+    EXPECT_NE(first(std::string(ex.begin(), ex.end())), "-");
+    EXPECT_EQ(first(std::string("pj\x01\x00\x02", 5)), "-") << "another parameter";
+
+    const uint8_t host[] = {'R', 'e', 'p', 'o', 'r', 't'};
+    const zel::CommandBytes rj = zel::BuildLocalRJcommand(12, 1, host, sizeof(host));
+    const std::vector<const SimReply*> resets =
+        RepliesFor(printer, std::string(rj.begin(), rj.end()));
+    ASSERT_EQ(resets.size(), 3u);
+    EXPECT_EQ(resets[0]->bytes, "rj:OK;");
+    EXPECT_EQ(resets[1]->bytes, "rj:NA;");
+    EXPECT_EQ(resets[2]->bytes, "rj:BUSY;") << "and every later reset";
+}
+#endif
 
 }  // namespace
 }  // namespace zelkit

@@ -491,5 +491,156 @@ TEST(MeterWindowClasses, StayWhileMeterWindowsLiveAndNeverOutliveTheirModule) {
     FreeLibrary(module);
 }
 
+// The troubleshooting dialog (template 103): the mark at the top left, the heading, the help
+// text's read-only box with its scroll bar, and Close as the default button at the bottom right.
+INT_PTR CALLBACK TroubleshootingDialogProc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+std::string HelpText(HMODULE module, int id) {
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_RCDATA);
+    if (found == nullptr) return std::string();
+    const char* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+    return bytes != nullptr ? std::string(bytes, SizeofResource(module, found)) : std::string();
+}
+
+TEST_F(ResourceLibrary, TroubleshootingDialogTemplate) {
+    m_dialog =
+        CreateDialogParamW(m_module, MAKEINTRESOURCEW(103), nullptr, TroubleshootingDialogProc, 0);
+    HWND dialog = m_dialog;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(dialog), L"Troubleshooting");
+    const LONG style = GetWindowLongW(dialog, GWL_STYLE);
+    EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU), WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    RECT units{0, 0, 240, 150};
+    MapDialogRect(dialog, &units);
+    RECT client;
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, units.right);
+    EXPECT_EQ(client.bottom, units.bottom);
+
+    HWND text = GetDlgItem(dialog, 1031);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(ClassOf(text), L"Edit");
+    const LONG textStyle = GetWindowLongW(text, GWL_STYLE);
+    for (const LONG bit : {static_cast<LONG>(ES_MULTILINE), static_cast<LONG>(ES_READONLY),
+                           static_cast<LONG>(WS_VSCROLL), static_cast<LONG>(WS_TABSTOP)}) {
+        EXPECT_EQ(textStyle & bit, bit) << std::hex << bit;
+    }
+    // The dialog manager draws an edit control's WS_BORDER as a sunken client edge.
+    EXPECT_TRUE((textStyle & WS_BORDER) != 0 ||
+                (GetWindowLongW(text, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0);
+    HWND close = GetDlgItem(dialog, IDOK);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(TextOf(close), L"&Close");
+    EXPECT_EQ(GetWindowLongW(close, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    const RECT closeRect = RectIn(dialog, close);
+    const RECT textRect = RectIn(dialog, text);
+    EXPECT_GT(closeRect.left, client.right / 2) << "at the right";
+    EXPECT_GE(closeRect.top, textRect.bottom) << "below the text";
+    EXPECT_EQ(closeRect.right, textRect.right) << "aligned with the text's right edge";
+
+    // The icon and the heading carry no ID of their own; the icon is left of the heading, both
+    // above the text.
+    HWND icon = nullptr;
+    HWND heading = nullptr;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) != 0xFFFF && GetDlgCtrlID(child) != -1) continue;
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            icon = child;
+        } else {
+            heading = child;
+        }
+    }
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_NE(SendMessageW(icon, STM_GETICON, 0, 0), 0) << "icon 631";
+    EXPECT_EQ(TextOf(heading), L"Try the following:");
+    EXPECT_LT(RectIn(dialog, icon).right, RectIn(dialog, heading).left);
+    EXPECT_LE(RectIn(dialog, icon).bottom, textRect.top);
+
+    // As the status window fills it: the paper jam's help text.
+    const std::string help = HelpText(m_module, 11012);
+    ASSERT_NE(help.find('\0'), std::string::npos);
+    std::wstring wide;
+    for (const char c : help.substr(0, help.find('\0'))) wide.push_back(static_cast<wchar_t>(c));
+    SetWindowTextW(text, wide.c_str());
+    SaveScreenshot(dialog, L"template-103-troubleshooting.png");
+}
+
+// Every trouble-shooting number of the status table has its help text: UTF-8 up to a zero, with
+// CR LF line breaks.
+TEST_F(ResourceLibrary, EveryTroubleshootingNumberHasItsHelpText) {
+    std::set<int> numbers;
+    for (const zel::StatusInfoRow& row : zel::kStatusInfoTable) numbers.insert(row.troubleNo);
+    for (const int number : numbers) {
+        const std::string bytes = HelpText(m_module, 11010 + number);
+        const size_t end = bytes.find('\0');
+        ASSERT_NE(end, std::string::npos) << "no zero in " << 11010 + number;
+        const std::string text = bytes.substr(0, end);
+        EXPECT_GT(text.size(), 40u) << 11010 + number;
+        EXPECT_GT(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                      static_cast<int>(text.size()), nullptr, 0),
+                  0)
+            << 11010 + number;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << 11010 + number;
+            }
+            if (text[i] == '\r') {
+                EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << 11010 + number;
+            }
+        }
+    }
+    EXPECT_EQ(HelpText(m_module, 11012).rfind("Open the cover and remove the jammed paper.", 0),
+              0u);
+}
+
+// The sound library the English section names holds a short, distinct 16-bit mono PCM wave for
+// every sound of the status table.
+TEST(SoundLibrary, HoldsAWaveForEverySoundOfTheStatusTable) {
+    const std::wstring folder = zelkit::DefaultSampleSourceFolder();
+    wchar_t name[MAX_PATH] = {};
+    GetPrivateProfileStringW(L"ENU", L"WAVRES", L"", name, MAX_PATH,
+                             (folder + L"ZJ5000.INI").c_str());
+    ASSERT_STREQ(name, L"ZJWAV.DLL");
+    HMODULE sounds = LoadLibraryExW((folder + name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(sounds, nullptr);
+    std::map<int, std::string> waves;
+    for (const zel::StatusInfoRow& row : zel::kStatusInfoTable) {
+        if (row.soundId == 0 || waves.count(row.soundId) != 0) continue;
+        HRSRC found = FindResourceW(sounds, MAKEINTRESOURCEW(row.soundId), L"WAVE");
+        ASSERT_NE(found, nullptr) << row.soundId;
+        const char* bytes = static_cast<const char*>(LockResource(LoadResource(sounds, found)));
+        const std::string wave(bytes, SizeofResource(sounds, found));
+        ASSERT_GE(wave.size(), 44u) << row.soundId;
+        EXPECT_EQ(wave.substr(0, 4), "RIFF");
+        EXPECT_EQ(wave.substr(8, 8), "WAVEfmt ");
+        auto u16 = [&](size_t at) {
+            return static_cast<unsigned>(static_cast<uint8_t>(wave[at]) |
+                                         static_cast<uint8_t>(wave[at + 1]) << 8);
+        };
+        auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+        EXPECT_EQ(u16(20), 1u) << "PCM";
+        EXPECT_EQ(u16(22), 1u) << "mono";
+        EXPECT_EQ(u16(34), 16u) << "16-bit";
+        EXPECT_EQ(wave.substr(36, 4), "data");
+        const double seconds = u32(40) / 2.0 / u32(24);
+        EXPECT_GE(seconds, 0.2) << row.soundId;
+        EXPECT_LE(seconds, 0.6) << row.soundId;
+        waves[row.soundId] = wave;
+    }
+    EXPECT_GE(waves.size(), 7u);
+    for (const auto& a : waves) {
+        for (const auto& b : waves) {
+            if (a.first < b.first) {
+                EXPECT_NE(a.second, b.second) << a.first << " " << b.first;
+            }
+        }
+    }
+    FreeLibrary(sounds);
+}
+
 }  // namespace
 }  // namespace zeltest
