@@ -1,5 +1,8 @@
 #include "window/meter_window_classes.h"
 
+#include "window/ink_meter_control.h"
+#include "window/track_bar_control.h"
+
 namespace zel {
 namespace {
 
@@ -10,46 +13,45 @@ HINSTANCE g_module = nullptr;  // the module the classes are registered under, o
 long g_users = 0;
 volatile LONG g_liveWindows = 0;
 
-// Until the ink views draw the meters, a meter is an empty white well with a thin frame, so the
-// window's layout reads correctly.
-void PaintPlaceholder(HWND window) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    if (dc == nullptr) return;
-    RECT client;
-    GetClientRect(window, &client);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    FrameRect(dc, &client,
-              GetSysColorBrush(IsWindowEnabled(window) ? COLOR_BTNSHADOW : COLOR_BTNFACE));
-    EndPaint(window, &paint);
-}
-
-LRESULT CALLBACK MeterWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+// Counts the windows of both classes from WM_NCCREATE to WM_NCDESTROY around the class's own
+// window procedure.
+using ClassProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+LRESULT CountedWindowProc(ClassProc classProc, HWND window, UINT message, WPARAM wParam,
+                          LPARAM lParam) {
     switch (message) {
         case WM_NCCREATE: {
-            const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
+            const LRESULT result = classProc(window, message, wParam, lParam);
             if (result != 0) InterlockedIncrement(&g_liveWindows);
             return result;
         }
-        case WM_NCDESTROY: InterlockedDecrement(&g_liveWindows); break;
-        case WM_ERASEBKGND: return 1;  // painted whole in WM_PAINT
-        case WM_PAINT: PaintPlaceholder(window); return 0;
-        case WM_ENABLE: InvalidateRect(window, nullptr, FALSE); return 0;
-        default: break;
+        case WM_NCDESTROY: {
+            const LRESULT result = classProc(window, message, wParam, lParam);
+            InterlockedDecrement(&g_liveWindows);
+            return result;
+        }
+        default: return classProc(window, message, wParam, lParam);
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK InkMeterClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CountedWindowProc(InkMeterWindowProc, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TrackBarClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CountedWindowProc(TrackBarWindowProc, window, message, wParam, lParam);
 }
 
 bool RegisterBoth(HINSTANCE module) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = MeterWindowProc;
+    windowClass.lpfnWndProc = InkMeterClassProc;
     windowClass.hInstance = module;
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = nullptr;
     windowClass.lpszClassName = kInkMeterClassName;
     if (RegisterClassExW(&windowClass) == 0) return false;
+    windowClass.lpfnWndProc = TrackBarClassProc;
     windowClass.lpszClassName = kTrackBarClassName;
     if (RegisterClassExW(&windowClass) == 0) {
         UnregisterClassW(kInkMeterClassName, module);

@@ -318,6 +318,132 @@ def overlay_head(width, height):
     return c
 
 
+# The ink meters' marks (15000-15015 of the resource library): a warning triangle and an error
+# disc in four sizes, each with a monochrome mask. The meter merges the mask first (MERGEPAINT:
+# black where the mark shows turns that area white) and then ANDs the picture in (SRCAND), so a
+# picture is white wherever its mask is white.
+MARK_SIZES = (16, 12, 10, 8)  # 15000/15001, then the smaller sets (+4, +8, +12)
+WARNING_FILL = (255, 196, 0)
+WARNING_EDGE = (150, 96, 0)
+ERROR_FILL = (220, 36, 28)
+ERROR_EDGE = (128, 0, 0)
+
+
+def warning_mark(size):
+    c = Canvas(size, size, (255, 255, 255), 0)
+    top, bottom = 0.3, size - 0.6
+    c.polygon([(size / 2, top), (size - 0.2, bottom), (0.2, bottom)], WARNING_EDGE)
+    inset = 1.0 if size < 12 else 1.3
+    c.polygon([(size / 2, top + inset * 2.1), (size - 0.2 - inset * 1.8, bottom - inset),
+               (0.2 + inset * 1.8, bottom - inset)], WARNING_FILL)
+    # The exclamation mark, two pixels wide and crisp: bar rows and dot rows per size.
+    bar, dot = {16: ((5, 10), (12, 14)), 12: ((4, 7), (8, 10)), 10: ((3, 6), (7, 8)),
+                8: ((2, 4), (5, 6))}[size]
+    x = size // 2 - 1
+    c.rect(x, bar[0], x + 2, bar[1], (0, 0, 0))
+    c.rect(x, dot[0], x + 2, dot[1], (0, 0, 0))
+    return c
+
+
+def error_mark(size):
+    c = Canvas(size, size, (255, 255, 255), 0)
+    r = size / 2
+    c.disc(r, r, r - 0.1, ERROR_EDGE)
+    c.disc(r, r, r - 1.1, ERROR_FILL)
+    # A white cross, drawn pixel by pixel so that it stays sharp at every size; two pixels
+    # thick from 12 pixels up.
+    margin = int(round(size * 0.28))
+    for i in range(margin, size - margin):
+        for x in (i, size - 1 - i):
+            c.put(x, i, (255, 255, 255))
+            if size >= 12:
+                c.put(x + (1 if x < size / 2 else -1), i, (255, 255, 255))
+    return c
+
+
+def mark_shows(canvas, x, y):
+    return canvas.px[y][x][3] >= 128
+
+
+def mark_picture(canvas):
+    """The mark on white, white wherever the mask leaves the meter visible."""
+    out = Canvas(canvas.w, canvas.h)
+    for y in range(canvas.h):
+        for x in range(canvas.w):
+            if mark_shows(canvas, x, y):
+                r, g, b, _ = canvas.px[y][x]
+                out.px[y][x] = (r, g, b, 255)
+    return out
+
+
+def write_mask_bmp(path, canvas):
+    """A 1-bit BMP: black (0) where the mark shows, white (1) elsewhere."""
+    row_bytes = ((canvas.w + 31) // 32) * 4
+    data = bytearray()
+    for y in range(canvas.h - 1, -1, -1):
+        row = bytearray(row_bytes)
+        for x in range(canvas.w):
+            if not mark_shows(canvas, x, y):
+                row[x // 8] |= 0x80 >> (x % 8)
+        data += row
+    palette = bytes((0, 0, 0, 0, 255, 255, 255, 0))
+    header = struct.pack('<IiiHHIIiiII', 40, canvas.w, canvas.h, 1, 1, 0, len(data), 2835, 2835,
+                         2, 2)
+    offset = 14 + 40 + len(palette)
+    with open(path, 'wb') as f:
+        f.write(struct.pack('<2sIHHI', b'BM', offset + len(data), 0, 0, offset))
+        f.write(header)
+        f.write(palette)
+        f.write(data)
+
+
+def write_ink_marks(out):
+    marks = os.path.join(out, 'marks')
+    os.makedirs(marks, exist_ok=True)
+    for size in MARK_SIZES:
+        for name, draw in (('warning', warning_mark), ('error', error_mark)):
+            canvas = draw(size)
+            write_bmp(os.path.join(marks, '%s_%d.bmp' % (name, size)), mark_picture(canvas))
+            write_mask_bmp(os.path.join(marks, '%s_%d_mask.bmp' % (name, size)), canvas)
+
+
+# The sector graph's pictures (15110 ink low, 15111 ink out or unknown; bitmap library): an ink
+# drop, half full with a warning triangle, or empty with a red error disc. 32 x 32 icons.
+def ink_drop(c, fill_from):
+    """A drop (pointed top, round bottom) with ink below the row fill_from."""
+    import math
+
+    def drop(tip, radius):
+        return [(16, tip)] + [(16 + radius * math.sin(k * math.pi / 20),
+                               20 + radius * math.cos(k * math.pi / 20)) for k in range(-10, 11)]
+    c.polygon(drop(2, 10), (60, 70, 90))
+    inner = drop(5, 8.4)
+    c.polygon(inner, (255, 255, 255))
+    if fill_from < 29:
+        c.polygon([(x, max(y, fill_from)) for x, y in inner], (0, 150, 220))
+
+
+def ink_low_icon():
+    c = Canvas(32, 32, (0, 0, 0), 0)
+    ink_drop(c, 22)
+    triangle(c, 24, 23, 13, AMBER)
+    return c
+
+
+def ink_out_icon():
+    c = Canvas(32, 32, (0, 0, 0), 0)
+    ink_drop(c, 40)
+    badge(c, 24, 24, 7, RED, '!')
+    return c
+
+
+def write_sector_pictures(out):
+    lib = os.path.join(out, 'bmp_lib')
+    os.makedirs(lib, exist_ok=True)
+    write_ico(os.path.join(lib, 'ink_low.ico'), [ink_low_icon()])
+    write_ico(os.path.join(lib, 'ink_out.ico'), [ink_out_icon()])
+
+
 def main():
     out = HERE
     write_bmp(os.path.join(out, 'status_ink.bmp'), ink_picture())        # 510
@@ -342,6 +468,8 @@ def main():
     write_bmp(os.path.join(lib, 'status_error.bmp'),
               status_picture(RED, lambda c: badge(c, 96, 14, 10, RED, '!'), body=dark_body,
                              dark=dark_shade))
+    write_ink_marks(out)                                                 # 15000-15015
+    write_sector_pictures(out)                                           # 15110, 15111
 
 
 if __name__ == '__main__':
