@@ -156,7 +156,8 @@ TEST_F(StatusObject, TroubleShootingHelpByUtilityLibraryOrHelpText) {
          0},
         {"paper jam: the help text", L"ZJUTIL.DLL", "0,4", true, false, 6, zel::kTroubleHelpText, 0,
          11012},
-        {"no utility and no help text", nullptr, "", true, false, 2, zel::kTroubleNone, 0, 0},
+        {"ink out without a utility: the help text", nullptr, "", true, false, 2,
+         zel::kTroubleHelpText, 0, 11011},
         {"switched off for the number", L"ZJUTIL.DLL", "0,4", true, false, 14, zel::kTroubleNone, 0,
          0},
     };
