@@ -442,6 +442,34 @@ TEST_F(InkMeter, DrawsMarksThroughTheirMasksAndNothingWhileDisabled) {
     EXPECT_EQ(grey.At(x, layout.barBottom - 4), Rgb(GetSysColor(COLOR_BTNFACE)));
 }
 
+// Display type 15 prints the level in the strip at the top only with the text flag, which the
+// view leaves off; other display types never print it.
+TEST_F(InkMeter, PrintsThePercentageOnlyInDisplayType15WithTheTextFlag) {
+    HWND withText = Meter(10, 10, 390, 60, kMeterHeight);
+    HWND withoutText = Meter(80, 10, 391, 60, kMeterHeight);
+    HWND levelOnly = Meter(150, 10, 392, 60, kMeterHeight);
+    for (HWND meter : {withText, withoutText, levelOnly}) ASSERT_NE(meter, nullptr);
+    Initialize(withText, 2, 1);
+    Initialize(withoutText, 2, 2);
+    Initialize(levelOnly, 2, 3);
+    Show(withText, zel::kMeterWarning, 88, 1);
+    Show(withoutText, zel::kMeterWarning, 88, 0);
+    Show(levelOnly, zel::kMeterLevel, 88);
+    ASSERT_EQ(StateOf(levelOnly).percentageText, 1) << "the flag as created";
+
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    const OnScreen screen = Capture(withText);
+    // Over the front face: the tick lines at the left are in a dark colour too.
+    const InkMeterLayout layout = zel::LayOutInkMeter(60, kMeterHeight, 100, false, 88);
+    const auto printed = [&](HWND meter) {
+        return Rebased(screen, meter)
+            .Holds(layout.frontLeft + 1, 0, layout.frontRight, zel::kInkMeterTextStrip, text);
+    };
+    EXPECT_TRUE(printed(withText));
+    EXPECT_FALSE(printed(withoutText));
+    EXPECT_FALSE(printed(levelOnly));
+}
+
 // A row of meters as the status window shows them, for people to look at: full black, low cyan
 // with the warning, empty magenta with the error, hatched yellow with the error, light cyan
 // hatched without a mark, and disabled; below them the same at twice the size.
