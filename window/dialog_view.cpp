@@ -302,6 +302,12 @@ void CDialogView::SetBuyInkOffered(bool offered) {
 
 void CDialogView::SetTipsOn(bool on) { m_tipView.SetTipsOn(on); }
 
+void CDialogView::SetInkCount(int count) { m_inkTankView.SetInkCount(count); }
+
+void CDialogView::ShowRemainingCount(int first, int second) {
+    m_inkTankView.ShowRemainingCount(first, second);
+}
+
 bool CDialogView::ToggleTips() {
     TraceScope scope(L"CDialogView::ToggleTips");
     const bool on = m_tipView.ToggleTips();

@@ -68,6 +68,12 @@ class CDialogView {
     HBRUSH HighlightBrush() const { return m_highlight; }
     const CStatusMessageView& MessageView() const { return m_messageView; }
     const CProgressView& ProgressView() const { return m_progressView; }
+    const CInkTankView& InkTankView() const { return m_inkTankView; }
+    // The model's number of inks (INKCOLORNUM) for the ink band, bounded to its six meters.
+    void SetInkCount(int count);
+    // The cartridge-remaining channel's two page counts (-1 when absent) for the ink band's
+    // remaining-count text.
+    void ShowRemainingCount(int first, int second);
 
   private:
     void ApplyLayout(int layout);

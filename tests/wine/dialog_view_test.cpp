@@ -242,8 +242,18 @@ std::set<int> Join(std::initializer_list<std::vector<int>> lists) {
 
 TEST_F(DialogView, EachLayoutShowsItsBandsStackedAndSizesTheWindowToThem) {
     Open();
-    // Paper out while printing: "Cancel Printing" with "Resume".
-    const auto status = Status(5);
+    // Paper out while printing: "Cancel Printing" with "Resume". The reply tells the model's
+    // six inks, so the ink band shows all it has.
+    m_view->SetInkCount(6);
+    zel::StatusRecord record;
+    std::memset(&record, 0, sizeof(record));
+    record.InkCount = 6;
+    const uint16_t codes[] = {1, 3, 6, 4, 7, 5};
+    for (int i = 0; i < 6; ++i) {
+        record.Ink[i] = static_cast<uint8_t>(100 - 10 * i);
+        record.InkCode[i] = codes[i];
+    }
+    const auto status = Status(5, false, &record);
     const zel::CProgressInfo progress = Progress(40, 100);
     m_view->SetViewStatus(*status, progress);
 
