@@ -21,6 +21,7 @@
 #include "window/dialog_types.h"
 #include "window/dialog_view.h"
 #include "window/ink_meter_block.h"
+#include "window/ink_meter_control.h"
 #include "window/meter_window_classes.h"
 #include "window/sector_graph.h"
 
@@ -309,6 +310,21 @@ TEST_F(InkTankView, LevelsAreBoundedAndUnknownLevelsLeaveTheMeterAlone) {
     EXPECT_EQ(block.head, 6) << "the number of inks travels with the levels";
     EXPECT_TRUE(Enabled(311));
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(Enabled(kFirstMeter + i));
+}
+
+TEST_F(InkTankView, TheMetersKeepTheirLevelThroughAnUnknownOne) {
+    Open(zel::ZEL_DLGTYPE_POPUP, 6);
+    const zel::StatusRecord known = InkRecord({40, 30, 20, 10, 60, 70});
+    Send(*Status(1, &known));
+    const zel::StatusRecord unknown = InkRecord({253, 254, 255, 10, 60, 70}, Bit(0x1, 2));
+    Send(*Status(20, &unknown));
+    const int shown[] = {40, 30, 100, 10, 60, 70};  // ink 2's warning copies the block's 100
+    for (int i = 0; i < 6; ++i) {
+        zel::InkMeterState state;
+        ASSERT_TRUE(zel::InkMeterStateOf(Item(kFirstMeter + i), &state)) << "meter " << i;
+        EXPECT_EQ(zel::InkMeterOwnLevel(state), shown[i]) << "meter " << i;
+        EXPECT_EQ(state.meterNumber, i + 1);
+    }
 }
 
 TEST_F(InkTankView, WarningAndErrorBitsMarkTheirMetersInTheTablesOrder) {
