@@ -34,6 +34,8 @@ class CDetailBdStatus : public CBdStatChannel {
     int LocalPeriod() const { return m_iLocalPeriod; }
     int NetworkPeriod() const { return m_iNetworkPeriod; }
     const std::wstring& MapName() const { return m_mapName; }
+    // Whether the last poll found a job printing (the monitor map present).
+    bool IsPrinting() const { return m_bPrinting; }
 
   private:
     // One poll; the seconds until the next.
@@ -45,7 +47,7 @@ class CDetailBdStatus : public CBdStatChannel {
     std::wstring m_portName;
     std::wstring m_modelId;
     std::wstring m_mapName;
-    bool m_bPrinting = false;
+    std::atomic<bool> m_bPrinting{false};
     std::atomic<int> m_iLocalPeriod{5};
     std::atomic<int> m_iNetworkPeriod{30};
 };

@@ -18,6 +18,12 @@ CommandBytes MakeReplacementResetCommand() {
     return {'e', 'x', 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x19, 0x00};
 }
 
+CommandBytes MakeDischargePaperCommand() { return {'p', 'j', 0x01, 0x00, 0x01}; }
+
+CommandBytes MakeInkReturnCommand() { return {'p', 'e', 0x01, 0x00, 0x01}; }
+
+CommandBytes MakePrinterResetCommand() { return {'r', 's', 0x01, 0x00, 0x01}; }
+
 CommandBytes MakeStatusCommand() { return {'s', 't', 0x01, 0x00, 0x01}; }
 
 CommandBytes BuildLocalRJcommand(uint32_t jobId, uint8_t type, const uint8_t* hostInformation,

@@ -19,6 +19,10 @@ constexpr size_t kMaxRjHostInformation = 32;
 CommandBytes MakeInkInformationCommand(int index);
 // "ex": the cartridge replacement reset.
 CommandBytes MakeReplacementResetCommand();
+// "pj": discharge the paper; "pe": go on after the ink was replaced; "rs": reset the printer.
+CommandBytes MakeDischargePaperCommand();
+CommandBytes MakeInkReturnCommand();
+CommandBytes MakePrinterResetCommand();
 // "st": the printer status, sent only through SNMP to test a print server.
 CommandBytes MakeStatusCommand();
 

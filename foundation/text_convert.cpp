@@ -34,15 +34,24 @@ std::optional<std::string> ToSystemCodePageExact(const std::wstring& text) {
     return result;
 }
 
-std::wstring FromSystemCodePage(const std::string& text) {
+namespace {
+
+std::wstring FromCodePage(UINT codePage, const std::string& text) {
     if (text.empty()) return std::wstring();
     const int length =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     if (length <= 0) return std::wstring();
     std::wstring result(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &result[0], length);
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &result[0],
+                        length);
     return result;
 }
+
+}  // namespace
+
+std::wstring FromSystemCodePage(const std::string& text) { return FromCodePage(CP_ACP, text); }
+
+std::wstring FromUtf8(const std::string& text) { return FromCodePage(CP_UTF8, text); }
 
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),

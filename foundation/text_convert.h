@@ -12,6 +12,8 @@ std::string ToSystemCodePage(const std::wstring& text);
 // UTF-8, whatever the system code page (JSON, logs).
 std::string ToUtf8(const std::wstring& text);
 std::wstring FromSystemCodePage(const std::string& text);
+// Invalid sequences become U+FFFD.
+std::wstring FromUtf8(const std::string& text);
 // Nothing when a character cannot be converted exactly.
 std::optional<std::string> ToSystemCodePageExact(const std::wstring& text);
 

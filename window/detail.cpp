@@ -14,6 +14,7 @@
 #include "foundation/trace.h"
 #include "status/status_tables.h"
 #include "window/request_data.h"
+#include "window/status_window_controls.h"
 #include "window/status_window_messages.h"
 #include "window/support_page.h"
 #include "window/version_dialog.h"
@@ -33,14 +34,7 @@ constexpr UINT kIdsLocalTimer = 1340;
 constexpr UINT kIconMonitor = 621;
 constexpr UINT kAboutMenuFirst = 912;
 constexpr UINT kAboutMenuLast = 927;
-constexpr int kDefaultButtonSet = 1600;
 constexpr UINT kTipsButton = 317;
-constexpr UINT kStopButton = 308;
-constexpr UINT kPauseButton = 309;
-constexpr UINT kCancelButton = 310;
-constexpr DWORD kCancelledByUser = 0x10000;
-constexpr DWORD kJobPaused = 0x10;
-constexpr int kShownDisabled = 254;
 constexpr DWORD kWatchPeriodSeconds = 45;
 // Wait reasons the meter acknowledges by itself (its second setting): all but 1, 4 and 256.
 constexpr DWORD kAutoClearedWaitReasons = static_cast<DWORD>(-262);
@@ -262,6 +256,16 @@ BOOL CDetail::OnInitDialog() {
     if (g_watchPeriodForTests != 0) m_watchDog.SetPeriodMilliseconds(g_watchPeriodForTests);
     m_watchDog.Wakeup(PrinterOrPort(), [] { EmergencyProc(); });
 
+    m_pSounds.reset(new (std::nothrow) CStatusSounds);
+    if (m_pSounds &&
+        !m_pSounds->Open(m_dataFile, GetInstallPath(m_driverName, m_modelId, m_printerName),
+                         m_modules.resources)) {
+        TraceWrite(scope, L"No sound library : no sounds\n");
+        m_pSounds.reset();
+    }
+    m_lastSoundClass = -1;
+    m_resetRetryCount = 0;
+
     PrepareSystemMenu();
     HICON small = LoadMonitorIcon(m_modules, SM_CXSMICON, SM_CYSMICON);
     HICON big = LoadMonitorIcon(m_modules, SM_CXICON, SM_CYICON);
@@ -291,6 +295,7 @@ BOOL CDetail::OnInitDialog() {
         CloseAtStart();
         return TRUE;
     }
+    m_view.SetInkCount(m_settings.inkColorNum);
 
     TraceWrite(scope, L"m_iDialogType = %d\n", m_iDialogType);
     if (m_iDialogType == 1) {
@@ -321,9 +326,17 @@ BOOL CDetail::OnInitDialog() {
     m_view.SetBuyInkOffered(
         inkOrder.Open(HKEY_LOCAL_MACHINE, inkOrderKey, KEY_READ | KEY_WOW64_64KEY) ||
         inkOrder.Open(HKEY_LOCAL_MACHINE, inkOrderKey, KEY_READ | KEY_WOW64_32KEY));
+    if (m_view.BuyInkOffered()) {
+        const std::wstring caption = CurrentInkSupplyLaunchers().BuyInkCaption(InkPrinter());
+        if (!caption.empty()) {
+            SetDlgItemTextW(Window(), kBuyInkButton, caption.c_str());
+            SetDlgItemTextW(Window(), kBuyInkButton2, caption.c_str());
+        }
+    }
 
     m_view.ShowViewWindow(false);
     if (m_pPrinterStatus) m_view.SetViewStatus(*m_pPrinterStatus, m_progressInfo);
+    SetSoundStatus();
     m_view.ChangeDialogType(m_iDialogType);
     PlaceWindow();
     m_view.ShowViewWindow(true);
@@ -376,6 +389,12 @@ void CDetail::EndProc() {
         KillTimer(Window(), kProgressTimerId);
         KillTimer(Window(), kWaitTimerId);
         KillTimer(Window(), kGraceTimerId);
+        KillTimer(Window(), kResetRetryTimerId);
+    }
+    m_resetRetryTimer = 0;
+    if (m_pSounds) {
+        m_pSounds->Stop();
+        m_pSounds.reset();
     }
     m_progressTimer = 0;
     m_bUseProgressTimer = false;
@@ -494,51 +513,24 @@ void CDetail::OnSysCommand(WPARAM id) {
     version.RunModeless();
 }
 
-void CDetail::OnOk() {
-    TraceScope scope(L"CDetail::OnOk");
-    TraceWrite(scope, L"IDOK");
-    const int buttonSet = m_view.ButtonSet();
-    if (buttonSet != kDefaultButtonSet && buttonSet != 0) {
-        // The action buttons' commands are not offered by this window.
-        TraceWrite(scope, L"ButtonType : %d\n", buttonSet);
-        return;
-    }
-    if (m_pProgressMeter->GetJobCount() > 0 ||
-        (m_hHelpWindow != nullptr && IsWindow(m_hHelpWindow))) {
-        m_bAutoOpen = true;
-        m_view.ChangeDialogType(4);
-        return;
-    }
-    CloseWindow(IDOK, 1);
-}
-
 void CDetail::OnCommand(UINT id) {
     switch (id) {
         case IDOK: OnOk(); break;
-        case kTipsButton: m_view.ToggleTips(); break;
+        case kServiceCallButton: OnServiceCall(); break;
+        case kTroubleShootButton: OnTroubleShoot(); break;
+        case kStopButton: OnStopButton(); break;
         case kPauseButton: OnPauseButton(); break;
         case kCancelButton: OnCancelButton(); break;
+        case kTipsButton: m_view.ToggleTips(); break;
+        case kHelpButton: OnHelp(); break;
+        case kSubButton: OnSubButton(); break;
+        case kSupportButton: OnSupport(); break;
+        case kBuyInkButton:
+        case kBuyInkButton2: OnBuyInk(); break;
+        case kPrintQueueButton:
+        case kPrintQueueButton2: OnPrintQueue(); break;
         default: break;
     }
-}
-
-void CDetail::OnPauseButton() {
-    TraceScope scope(L"CDetail::OnPauseButton");
-    m_view.SetProgressControlState(kPauseButton, kShownDisabled);
-    const JobProgressRecord& record = m_progressInfo.record;
-    m_pProgressMeter->SetJobCommand(record.dwJobId, (record.dwJobStatus & kJobPaused) != 0
-                                                        ? JobCommand::kResume
-                                                        : JobCommand::kPause);
-}
-
-void CDetail::OnCancelButton() {
-    TraceScope scope(L"CDetail::OnCancelButton");
-    for (UINT control : {kStopButton, kPauseButton, kCancelButton}) {
-        m_view.SetProgressControlState(control, kShownDisabled);
-    }
-    m_progressInfo.completionDisplay = false;
-    TraceWrite(scope, L"  Job ID : 0x%08X\n", static_cast<unsigned>(m_progressInfo.record.dwJobId));
-    m_pProgressMeter->CancelJob(m_progressInfo.record.dwJobId, kCancelledByUser);
 }
 
 BOOL CDetail::OnCopyData(const COPYDATASTRUCT* data) {
@@ -605,6 +597,12 @@ void CDetail::OnTimer(UINT_PTR id) {
     TraceScope scope(L"CDetail::OnTimer");
     TraceWrite(scope, L"Enter CDetail::OnTimer nIDEvent = %d\n", static_cast<int>(id));
     if (id == kGraceTimerId) EndGraceTime();
+    if (id == kResetRetryTimerId) {
+        KillTimer(Window(), kResetRetryTimerId);
+        m_resetRetryTimer = 0;
+        SendResetCommand(true);
+        return;
+    }
     if (m_hWaitTimer != 0 && id == m_hWaitTimer) {
         PostMessageW(Window(), WM_PROGRESSIF_WAIT, 0, static_cast<LPARAM>(m_pendingWaitJob));
         KillTimer(Window(), m_hWaitTimer);

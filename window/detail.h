@@ -17,9 +17,11 @@
 #include "window/dialog_base.h"
 #include "window/dialog_types.h"
 #include "window/dialog_view.h"
+#include "window/ink_supply_launchers.h"
 #include "window/notification_lookup.h"
 #include "window/progress_info.h"
 #include "window/progress_meter_interface.h"
+#include "window/status_sounds.h"
 #include "window/support_page.h"
 #include "window/watch_dog.h"
 #include "window/window_modules.h"
@@ -30,6 +32,9 @@ constexpr WORD kStatusWindowTemplate = 102;
 constexpr UINT_PTR kProgressTimerId = 9;
 constexpr UINT_PTR kWaitTimerId = 10;
 constexpr UINT_PTR kGraceTimerId = 11;
+// The pause before a reset the printer answered busy is sent again.
+constexpr UINT_PTR kResetRetryTimerId = 12;
+constexpr UINT kResetRetryMilliseconds = 500;
 
 // What PrStartView hands the window.
 struct StatusWindowRequest {
@@ -80,6 +85,7 @@ class CDetail : public CDialogBase {
     bool AutoOpen() const { return m_bAutoOpen; }
     const std::wstring& PrinterKey() const { return m_printerKey; }
     CWatchDog& WatchDog() { return m_watchDog; }
+    int ResetRetryCount() const { return m_resetRetryCount; }
 
   protected:
     INT_PTR WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -98,10 +104,6 @@ class CDetail : public CDialogBase {
 
     // Messages.
     void OnCommand(UINT id);
-    void OnBdSendRev(int handle);
-    void OnPauseButton();
-    void OnCancelButton();
-    void OnOk();
     void OnSysCommand(WPARAM id);
     void OnClose();
     void OnMove();
@@ -142,6 +144,38 @@ class CDetail : public CDialogBase {
     // The pop-up rules.
     int CheckDialogCondition();
     void RefreshView();
+    void SetSoundStatus();
+
+    // The buttons' actions.
+    void OnOk();
+    void OnSubButton();
+    void OnStopButton();
+    void OnPauseButton();
+    void OnCancelButton();
+    void OnTroubleShoot();
+    void OnSupport();
+    void OnHelp();
+    void OnServiceCall();
+    void OnPrintQueue();
+    void OnBuyInk();
+    void DeleteListedSpoolerJobs();
+    void SetMainButtons(int state);
+    bool QueueCommand(const CommandBytes& command);
+    void CancelCurrentJob();
+
+    // The printer commands and their replies.
+    void OnBdSendRev(int handle);
+    void OnCommandReply(const BdCommandRecord& record);
+    void OnRemainingReply(const BdCommandRecord& record);
+    void OnResetReply(const BdCommandRecord& record);
+    void CancelPrintingData(int layout);
+    bool SendResetCommand(bool force);
+
+    // The ink supply.
+    InkSupplyPrinter InkPrinter() const;
+    void PopupInkOrder();
+    void PopupInkMonitor();
+    bool PrepareInkMonitorKey(const std::wstring& inkMonitorKey);
 
     WindowModules m_modules;
     ProgressMeterInterface* m_pProgressMeter;
@@ -191,6 +225,10 @@ class CDetail : public CDialogBase {
     HANDLE m_hMap = nullptr;
     // Opened as a pop-up: statuses sound as while a job prints.
     bool m_bOpenedAsPopup = false;
+    std::unique_ptr<CStatusSounds> m_pSounds;
+    int m_lastSoundClass = -1;
+    int m_resetRetryCount = 0;
+    UINT_PTR m_resetRetryTimer = 0;
     INT_PTR m_result = 2;
 };
 

@@ -2,9 +2,26 @@
 // progress info, a finished job is shown as complete for a moment, and the pop-up rules decide.
 #include "foundation/trace.h"
 #include "window/detail.h"
+#include "window/dialog_condition.h"
+#include "window/job_wait_dialogs.h"
+#include "window/status_window_controls.h"
 #include "window/status_window_messages.h"
 
 namespace zel {
+namespace {
+
+constexpr DWORD kWaitCartridgeCheck = 0x1;
+constexpr DWORD kWaitDoubleSidedFirst = 0x2;
+constexpr DWORD kWaitDoubleSidedSecond = 0x4;
+constexpr DWORD kWaitScrapeReduction = 0x100;
+// Reasons whose dialog (or whose standing answer) may cancel the job: 2 leaves them pending.
+constexpr DWORD kWaitReasonsCancelledByAnswer =
+    0x2 | 0x4 | 0x8 | 0x10 | 0x40 | 0x80 | 0x100 | 0x200 | 0x800 | 0x4000 | 0x8000;
+
+// At most one double-sided printing dialog runs in the process.
+bool g_doubleSidedDialogRunning = false;
+
+}  // namespace
 
 void CDetail::OnProgressIFStatus(WPARAM source, LPARAM parameter) {
     TraceScope scope(L"CDetail::OnProgressIFStatus");
@@ -77,8 +94,7 @@ void CDetail::ProgressTimer() {
             m_progressInfo.record = record;
             if (oldJob != record.dwJobId) {
                 m_progressInfo.completionDisplay = true;
-                m_view.SetButtonBarControlState(IDOK, 255);
-                m_view.SetButtonBarControlState(325, 255);
+                SetMainButtons(kShownEnabled);
             }
             if (m_lastProgressJob != 0 && m_lastProgressJob != record.dwJobId) {
                 ReenableInkOrderNotice(L"InkMonitor Disable Clear 2\n");
@@ -94,6 +110,7 @@ void CDetail::ProgressTimer() {
     } else {
         MarkProgressFinished();
     }
+    PopupInkMonitor();
     TraceWrite(scope, L"CDetail::ProgressTimer : exit\n");
 }
 
@@ -114,10 +131,70 @@ void CDetail::OnProgressIFWait(DWORD jobId) {
     }
     m_bDispWaitDlg = true;
     if (IsIconic(Window())) ShowWindow(Window(), SW_RESTORE);
-    // The wait dialogs (cartridge check, double-sided printing, scrape reduction) are not offered
-    // by this window yet: every reason is answered as the dialogs' "go on".
+
+    JobWaitDialogs& dialogs = CurrentJobWaitDialogs();
+    JobWaitRequest request;
+    request.owner = Window();
+    request.jobId = jobId;
+    request.printerName = PrinterOrPort();
+    request.nameIsPort = m_bUsePort;
+    request.dataFile = m_dataFile;
+    request.meter = m_pProgressMeter;
     DWORD reason = 0;
     while (m_pProgressMeter->GetWaitReason(&reason)) {
+        request.reason = reason;
+        int answer = 1;
+        if (reason == kWaitCartridgeCheck) {
+            TraceWrite(scope, L"*** CSIC check start ***\n");
+            m_pendingWaitJob = 0;
+            answer = dialogs.RunCartridgeCheck(request);
+            TraceWrite(scope, L"*** CSIC check end ***\niResult : %d\n", answer);
+            if (answer == 2) {
+                TraceWrite(scope, L"*** Cancel job ***\n");
+                SendMessageW(Window(), WM_COMMAND, kStopButton, 0);
+                break;
+            }
+            if (answer == 1 && m_pResetChannel) m_pResetChannel->QueueReplacementReset();
+        } else if (reason == kWaitDoubleSidedFirst || reason == kWaitDoubleSidedSecond) {
+            if (g_doubleSidedDialogRunning) {
+                // The running dialog's own pass takes this reason up after it closes.
+                TraceWrite(scope, L"WaitDialog is running. return 0\n");
+                return;
+            }
+            g_doubleSidedDialogRunning = true;
+            TraceWrite(scope, L"*** double side printing dialog start ***\n");
+            const int statusNo = m_pPrinterStatus ? m_pPrinterStatus->StatusNo() : 0;
+            const bool popupWanted =
+                m_pPrinterStatus &&
+                LookUpNotification(m_notifications, m_pPrinterStatus->NotifyCategory(),
+                                   m_pPrinterStatus->Row().soundId)
+                    .popupWanted;
+            if (StatusNeedsAttention(popupWanted, statusNo)) {
+                TraceWrite(scope, L"Reserve processing (error status)\n");
+                m_bDispWaitDlg = false;
+                g_doubleSidedDialogRunning = false;
+                return;
+            }
+            m_pendingWaitJob = 0;
+            if (!((statusNo == 20 || statusNo == 32) &&
+                  m_view.CurrentLayout() != ZEL_DLGTYPE_PROGRESS)) {
+                m_view.ShowViewWindow(false);
+                TraceWrite(scope, L"Main Dialog hides\n");
+            }
+            answer = dialogs.RunDoubleSided(request);
+            m_view.ShowViewWindow(true);
+            g_doubleSidedDialogRunning = false;
+            TraceWrite(scope, L"*** double side printing dialog end ***\n");
+        } else if (reason == kWaitScrapeReduction) {
+            TraceWrite(scope, L"*** Scrape reduction alert dialog start ***\n");
+            m_pendingWaitJob = 0;
+            answer = dialogs.RunScrapeReduction(request);
+            TraceWrite(scope, L"*** Scrape reduction alert dialog end ***\n");
+        }
+        if (answer == 2 && (reason & kWaitReasonsCancelledByAnswer) != 0) {
+            m_progressInfo.completionDisplay = false;
+            break;
+        }
         TraceWrite(scope, L"dwWaitReason = 0x%08x\n", static_cast<unsigned>(reason));
         m_pProgressMeter->ClearWaitReason(reason);
     }

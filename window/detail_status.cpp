@@ -12,6 +12,8 @@
 #include "status/status_tables.h"
 #include "window/detail.h"
 #include "window/dialog_condition.h"
+#include "window/sound_choice.h"
+#include "window/status_window_controls.h"
 #include "window/status_window_messages.h"
 
 namespace zel {
@@ -127,6 +129,7 @@ void CDetail::UpdateStatus(int reason, int result) {
     StatusProc(reason, result);
     if (CheckDialogCondition() != 0) {
         RefreshView();
+        SetSoundStatus();
         return;
     }
     TraceWrite(scope, L"CDetail::UpdateStatus : close dialog\n");
@@ -220,6 +223,12 @@ int CDetail::GetStatus(int result) {
                 ReplaceStatus(0, nullptr, 0, channel);
             }
             EndGraceTime();
+            if (m_pPrinterStatus && m_pPrinterStatus->HasRecord() &&
+                m_pPrinterStatus->Record().Cancelled != 0) {
+                TraceWrite(scope, L"Request DataCancel\n");
+                CancelPrintingData(m_view.CurrentLayout());
+            }
+            PopupInkOrder();
             return 1;
         }
     }
@@ -317,6 +326,20 @@ void CDetail::RefreshView() {
     if (m_pPrinterStatus) m_view.SetViewStatus(*m_pPrinterStatus, m_progressInfo);
 }
 
+void CDetail::SetSoundStatus() {
+    TraceScope scope(L"CDetail::SetSoundStatus");
+    const bool printing = m_pBdStatus && m_pBdStatus->IsPrinting();
+    const bool possible = (printing || m_bOpenedAsPopup) && m_pSounds && m_pPrinterStatus;
+    NotificationAnswer answer{false, false, kNoSoundClass};
+    if (possible) {
+        answer = LookUpNotification(m_notifications, m_pPrinterStatus->NotifyCategory(),
+                                    m_pPrinterStatus->Row().soundId);
+    }
+    if (!ChooseStatusSound(possible, answer, &m_lastSoundClass)) return;
+    TraceWrite(scope, L"PlaySound : No.%d\n", answer.soundClass);
+    m_pSounds->Play(static_cast<UINT>(answer.soundClass));
+}
+
 void CDetail::ReenableInkOrderNotice(const wchar_t* traceText) {
     if (m_printerKey.empty()) return;
     RegistryKey key(HKEY_CURRENT_USER, m_printerKey, false, KEY_ALL_ACCESS);
@@ -325,21 +348,6 @@ void CDetail::ReenableInkOrderNotice(const wchar_t* traceText) {
     if (traceText != nullptr) {
         TraceScope scope(L"CDetail::ReenableInkOrderNotice");
         TraceWrite(scope, traceText);
-    }
-}
-
-void CDetail::OnBdSendRev(int handle) {
-    TraceScope scope(L"CDetail::OnBdSendRev");
-    if (m_bClosing) return;
-    // The replies' uses belong to the buttons; they are taken so that no queue grows.
-    for (CBdCmdChnl* channel :
-         {m_pCommandChannel.get(), m_pCsicRemainChannel.get(), m_pResetChannel.get()}) {
-        if (channel == nullptr) continue;
-        const int channelHandle = channel->Handle() < 0 ? 0 : channel->Handle();
-        if (channelHandle != handle) continue;
-        BdCommandRecord record;
-        if (channel->TakeReply(&record)) TraceWrite(scope, L"Result = %d\n", record.result);
-        return;
     }
 }
 

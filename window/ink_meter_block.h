@@ -11,12 +11,12 @@ namespace zel {
 
 // Commands (the wParam of WM_USER). The number of the last one received is the meter's display
 // type.
-constexpr WPARAM kMeterInitialize = 13;     // colour number, picture module, meter number, ...
-constexpr WPARAM kMeterLevel = 14;          // the level of its meter number
-constexpr WPARAM kMeterWarning = 15;        // level, and the mark value as the percentage text
-constexpr WPARAM kMeterEmpty = 16;          // level 0
-constexpr WPARAM kMeterErrorDisplay = 18;   // level, error-mark flag and kind
-constexpr WPARAM kMeterBackground = 26;     // background colour from the head
+constexpr WPARAM kMeterInitialize = 13;    // colour number, picture module, meter number, ...
+constexpr WPARAM kMeterLevel = 14;         // the level of its meter number
+constexpr WPARAM kMeterWarning = 15;       // level, and the mark value as the percentage text
+constexpr WPARAM kMeterEmpty = 16;         // level 0
+constexpr WPARAM kMeterErrorDisplay = 18;  // level, error-mark flag and kind
+constexpr WPARAM kMeterBackground = 26;    // background colour from the head
 
 constexpr int kMeterLevelSlots = 63;  // meter numbers 1-63
 

@@ -299,6 +299,17 @@ void CProgressMeter::RemoveJobAt(int index) {
     m_JobArray.erase(m_JobArray.begin() + index);
 }
 
+void CProgressMeter::RemoveJob(DWORD jobId) {
+    if (!m_lockValid) return;
+    Lock lock(*this);
+    for (auto job = m_JobArray.begin(); job != m_JobArray.end(); ++job) {
+        if (job->jobId == jobId) {
+            m_JobArray.erase(job);
+            return;
+        }
+    }
+}
+
 bool CProgressMeter::GetWaitReason(DWORD* reason) {
     if (!m_lockValid || reason == nullptr) return false;
     Lock lock(*this);
@@ -325,6 +336,7 @@ void CProgressMeter::GetJobHostInfo(JobHostInfoBlock* block) {
     if (!m_lockValid) return;
     Lock lock(*this);
     std::memcpy(block->bytes, m_record.hostInfo, sizeof(m_record.hostInfo));
+    block->valid = m_record.hostInfoValid;
 }
 
 bool CProgressMeter::GetJobStatus(JobProgressRecord* record) {

@@ -39,6 +39,7 @@ class CProgressMeter : public ProgressMeterInterface {
     int GetJobCount() override;
     DWORD GetJobIdAt(int index) override;
     void RemoveJobAt(int index) override;
+    void RemoveJob(DWORD jobId) override;
     bool GetWaitReason(DWORD* reason) override;
     void ClearWaitReason(DWORD reason) override;
     DWORD GetCurrentJobId() override;

@@ -29,9 +29,11 @@ struct JobProgressRecord {
     DWORD hostInfoValid = 0;
 };
 
-// The block GetJobHostInfo fills: the record's host information, zero after it.
+// The block GetJobHostInfo fills: the record's host information (length byte, type byte, 32 data
+// bytes) and whether the meter could read it.
 struct JobHostInfoBlock {
-    BYTE bytes[40] = {};
+    BYTE bytes[34] = {};
+    DWORD valid = 0;
 };
 
 // Job commands the meter carries out for the window at its next status read.
@@ -76,6 +78,8 @@ class ProgressMeterInterface {
     virtual int GetJobCount() = 0;
     virtual DWORD GetJobIdAt(int index) = 0;
     virtual void RemoveJobAt(int index) = 0;
+    // Removes the listed job with this ID, if it is listed.
+    virtual void RemoveJob(DWORD jobId) = 0;
 
     // The pending wait reason to handle first; false when none.
     virtual bool GetWaitReason(DWORD* reason) = 0;

@@ -7,7 +7,9 @@ bool ChooseStatusSound(bool soundsPossible, const NotificationAnswer& answer, in
         *lastSoundClass = kNoSoundClass;
         return false;
     }
-    const bool play = answer.soundWanted && answer.soundClass != *lastSoundClass;
+    // Statuses without a sound of their own (0) stay silent.
+    const bool play =
+        answer.soundWanted && answer.soundClass > 0 && answer.soundClass != *lastSoundClass;
     *lastSoundClass = answer.soundClass;
     return play;
 }

@@ -376,6 +376,8 @@ TEST(SoundChoice, PlaysOncePerClassWhileWantedAndPossible) {
     EXPECT_FALSE(ChooseStatusSound(false, {true, true, 5}, &last)) << "no job, no player";
     EXPECT_EQ(kNoSoundClass, last);
     EXPECT_TRUE(ChooseStatusSound(true, {true, true, 3}, &last)) << "sounds again once possible";
+    EXPECT_FALSE(ChooseStatusSound(true, {true, true, 0}, &last)) << "a status without a sound";
+    EXPECT_EQ(0, last);
 }
 
 }  // namespace

@@ -65,6 +65,9 @@ SnmpReply Decode(const CommandBytes& bytes) {
 TEST(PrinterCommand, FixedCommandsAndTheInkIndexTable) {
     EXPECT_EQ(zel::MakeReplacementResetCommand(), Bytes({'e', 'x', 6, 0, 0, 0, 0, 0, 0x19, 0}));
     EXPECT_EQ(zel::MakeStatusCommand(), Bytes({'s', 't', 1, 0, 1}));
+    EXPECT_EQ(zel::MakeDischargePaperCommand(), Bytes({'p', 'j', 1, 0, 1}));
+    EXPECT_EQ(zel::MakeInkReturnCommand(), Bytes({'p', 'e', 1, 0, 1}));
+    EXPECT_EQ(zel::MakePrinterResetCommand(), Bytes({'r', 's', 1, 0, 1}));
     const int numbers[] = {1, 2, 5, 3, 6, 4};
     for (int index = 0; index < 6; ++index) {
         EXPECT_EQ(zel::MakeInkInformationCommand(index), Bytes({'i', 'i', 2, 0, 1, numbers[index]}))

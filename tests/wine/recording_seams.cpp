@@ -151,6 +151,16 @@ void RecordingProgressMeter::RemoveJobAt(int index) {
     if (index >= 0 && index < static_cast<int>(jobs.size())) jobs.erase(jobs.begin() + index);
 }
 
+void RecordingProgressMeter::RemoveJob(DWORD jobId) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto job = jobs.begin(); job != jobs.end(); ++job) {
+        if (job->first == jobId) {
+            jobs.erase(job);
+            return;
+        }
+    }
+}
+
 bool RecordingProgressMeter::GetWaitReason(DWORD* reason) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_waitReasons == 0) return false;
@@ -173,6 +183,7 @@ void RecordingProgressMeter::GetJobHostInfo(JobHostInfoBlock* block) {
     std::lock_guard<std::mutex> lock(m_lock);
     *block = JobHostInfoBlock{};
     std::memcpy(block->bytes, m_record.hostInfo, sizeof(m_record.hostInfo));
+    block->valid = m_record.hostInfoValid;
 }
 
 bool RecordingProgressMeter::GetJobStatus(JobProgressRecord* record) {

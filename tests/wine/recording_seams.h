@@ -124,6 +124,7 @@ class RecordingProgressMeter : public zel::ProgressMeterInterface {
     int GetJobCount() override;
     DWORD GetJobIdAt(int index) override;
     void RemoveJobAt(int index) override;
+    void RemoveJob(DWORD jobId) override;
     bool GetWaitReason(DWORD* reason) override;
     void ClearWaitReason(DWORD reason) override;
     DWORD GetCurrentJobId() override;

@@ -1,8 +1,11 @@
 // The status window's tour for scripts/demo: a document is sent to the sample printer (a job held
-// open in the spooler), and PrStartView follows it as the host program does. The simulated
-// printer runs out of paper and gets it back; the progress interface stand-in plays the job's
-// pages and progress; the library's own progress meter reads them. Each state the window passes
-// through is saved as a picture of the screen; the window must close by itself at the job's end.
+// open in the spooler), the driver's printing side (ZLPRSIDE.EXE) stores the printer's statuses
+// while the job is processed, and PrStartView follows it as the host program does. The simulated
+// printer runs out of paper and gets it back while its inks drain; the progress interface
+// stand-in plays the job's pages and progress; the library's own progress meter reads them. Each
+// state the window passes through is saved as a picture of the screen, and each sound it plays
+// is told (and played where the machine has sound); the window must close by itself at the job's
+// end.
 //   zel_status_window_demo.exe FOLDER    (ZEL_SIM_SCENARIO names the printer's scenario)
 #include <windows.h>
 
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "api/exports.h"
+#include "foundation/sound_player.h"
 #include "tests/wine/held_job.h"
 #include "tests/wine/window_screenshot.h"
 #include "window/detail.h"
@@ -52,6 +56,60 @@ std::wstring TempPath(const wchar_t* name) {
     return std::wstring(folder) + name;
 }
 
+// Tells each status sound and passes it on to Windows' player.
+class TellingSoundPlayer : public zel::SoundPlayer {
+  public:
+    explicit TellingSoundPlayer(zel::SoundPlayer& windows) : m_windows(windows) {}
+    bool PlayResource(HMODULE module, UINT resourceNumber) override {
+        const bool started = m_windows.PlayResource(module, resourceNumber);
+        std::printf("  sound %u%s\n", resourceNumber,
+                    started ? "" : " (this machine has no sound device)");
+        std::fflush(stdout);
+        return true;
+    }
+    void Stop() override { m_windows.Stop(); }
+
+  private:
+    zel::SoundPlayer& m_windows;
+};
+
+// The driver's printing side, a program of its own, for as long as the object lives.
+class PrintingSide {
+  public:
+    PrintingSide() {
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring folder(self);
+        folder = folder.substr(0, folder.rfind(L'\\') + 1);
+        SetEnvironmentVariableW(L"ZEL_HOST_MONITOR", (folder + L"zelmon.dll").c_str());
+        m_stop = CreateEventW(nullptr, TRUE, FALSE, kStopEvent);
+        std::wstring command = L"\"" + folder + L"kit\\ZLPRSIDE.EXE\" \"" + kPrinter + L"\" \"" +
+                               kPrinter + L"\" FILE: ZJ5000 " + kStopEvent;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &startup, &m_process)) {
+            CloseHandle(m_process.hThread);
+        } else {
+            m_process.hProcess = nullptr;
+        }
+    }
+    ~PrintingSide() {
+        if (m_stop != nullptr) SetEvent(m_stop);
+        if (m_process.hProcess != nullptr) {
+            WaitForSingleObject(m_process.hProcess, 10000);
+            CloseHandle(m_process.hProcess);
+        }
+        if (m_stop != nullptr) CloseHandle(m_stop);
+    }
+    bool Started() const { return m_process.hProcess != nullptr; }
+
+  private:
+    static constexpr wchar_t kStopEvent[] = L"Local\\ZLPRSIDE-demo-stop";
+    HANDLE m_stop = nullptr;
+    PROCESS_INFORMATION m_process{};
+};
+
 struct Shot {
     int layout;
     int statusNo;  // -2: printing after the paper was out; -3: the job shown complete
@@ -83,6 +141,14 @@ int wmain(int argc, wchar_t** argv) {
     std::ofstream(scenario.c_str(), std::ios::binary) << text.str() << JobLines(job.Id());
     SetEnvironmentVariableW(L"ZEL_SIM_SCENARIO", scenario.c_str());
 
+    TellingSoundPlayer sounds(zel::CurrentSoundPlayer());
+    zel::SetSoundPlayerForTests(&sounds);
+    PrintingSide printingSide;
+    if (!printingSide.Started()) {
+        std::fprintf(stderr, "the printing side (kit\\ZLPRSIDE.EXE) could not start\n");
+        return 1;
+    }
+
     zel::RequestData request;
     const std::string id = std::to_string(job.Id());
     request.entries.push_back({zel::kRequestValueJobId, 0, std::u16string(id.begin(), id.end())});
@@ -95,7 +161,7 @@ int wmain(int argc, wchar_t** argv) {
         const Shot shots[] = {
             {zel::ZEL_DLGTYPE_PROGRESS, 11, L"status-demo-1-printing.png", "printing"},
             {zel::ZEL_DLGTYPE_POPUP, 5, L"status-demo-2-paper-out.png", "out of paper"},
-            {zel::ZEL_DLGTYPE_PROGRESS, -2, L"status-demo-3-printing-on.png", "printing on"},
+            {zel::ZEL_DLGTYPE_PROGRESS, -2, L"status-demo-3-ink-low.png", "ink low"},
             {zel::ZEL_DLGTYPE_PROGRESS, -3, L"status-demo-4-complete.png", "job complete"},
         };
         size_t nextShot = 0;
@@ -116,7 +182,8 @@ int wmain(int argc, wchar_t** argv) {
             if (statusNo == 5) paperWasOut = true;
             const Shot& shot = shots[nextShot];
             bool statusMatches = statusNo == shot.statusNo;
-            if (shot.statusNo == -2) statusMatches = paperWasOut && statusNo == 11;
+            // Printing on with one ink low, after the paper was loaded again.
+            if (shot.statusNo == -2) statusMatches = paperWasOut && statusNo == 20;
             // Shown complete for a moment after the job has ended.
             if (shot.statusNo == -3) statusMatches = ms >= kJobEndsAt + 400;
             if (layout == shot.layout && statusMatches && IsWindowVisible(handle)) {
@@ -137,6 +204,7 @@ int wmain(int argc, wchar_t** argv) {
                                    block.data(), static_cast<DWORD>(block.size()));
     ended = true;
     pictures.join();
+    zel::SetSoundPlayerForTests(nullptr);
     DeleteFileW(scenario.c_str());
     std::printf("PrStartView returned %d: the window closed by itself at the job's end\n", result);
     return result;

@@ -23,6 +23,7 @@
 #include "tests/wine/kit_fixture.h"
 #include "tests/wine/monitor_fixture.h"
 #include "tests/wine/recording_seams.h"
+#include "tests/wine/status_window_fixture.h"
 #include "tests/wine/window_screenshot.h"
 #include "window/detail.h"
 #include "window/dialog_types.h"
@@ -33,134 +34,6 @@
 
 namespace zeltest {
 namespace {
-
-constexpr int kWaitMs = 15000;
-
-const char kPrinting[] = "@BDC ST\\r\\nST:03;IQ:4A273B13;\\r\\n\\x0C";
-const char kPaperOut[] = "@BDC ST\\r\\nST:00;ER:06;IQ:47243811;\\r\\n\\x0C";
-const char kReady[] = "@BDC ST\\r\\nST:04;IQ:421F3309;\\r\\n\\x0C";
-
-// The sample printer with one channel that carries statuses and commands, so that the status's
-// own buttons are offered; statuses in time order (milliseconds, reply).
-std::string Scenario(const std::vector<std::pair<int, std::string>>& statuses,
-                     const std::string& extra = "") {
-    std::string text =
-        "printer KAVRO ZJ5000 series\n"
-        "port FILE:\n"
-        "deviceid MFG:KAVRO;CMD:BDC;MDL:ZJ5000;CLS:PRINTER;\n"
-        "channel 0x10000005 mode 0x7\n";
-    for (const auto& status : statuses) {
-        text += "status " + std::to_string(status.first) + " text " + status.second + "\n";
-    }
-    return text + extra;
-}
-
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = kWaitMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        Sleep(20);
-    }
-    return condition();
-}
-
-std::wstring ControlText(HWND window, int id) {
-    wchar_t text[1024] = {};
-    GetDlgItemTextW(window, id, text, 1024);
-    return text;
-}
-
-bool ControlShown(HWND window, int id) {
-    HWND control = GetDlgItem(window, id);
-    return control != nullptr && (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
-}
-
-std::vector<uint8_t> RequestBlock(const std::u16string& jobId, const std::u16string& option,
-                                  std::vector<uint8_t> flags = {}) {
-    zel::RequestData request;
-    if (!jobId.empty()) request.entries.push_back({zel::kRequestValueJobId, 0, jobId});
-    if (!option.empty()) request.entries.push_back({zel::kRequestValueOption, 0, option});
-    request.flags = std::move(flags);
-    std::vector<uint8_t> block;
-    EXPECT_EQ(zel::WriteRequestData(request, &block), zel::RequestDataError::kNone);
-    return block;
-}
-
-// PrStartView on a thread of its own, as the host program runs it.
-class WindowRun {
-  public:
-    WindowRun(int viewType, std::vector<uint8_t> block = {}, DWORD size = 0,
-              std::wstring resource = L"", std::wstring printer = kSamplePrinter)
-        : m_block(std::move(block)) {
-        const DWORD given = size != 0 ? size : static_cast<DWORD>(m_block.size());
-        m_thread = std::thread([this, viewType, given, resource, printer] {
-            m_result = PrStartView(viewType, printer.c_str(), kSampleDriver, kSamplePort,
-                                   kSampleModel, L"", resource.c_str(),
-                                   m_block.empty() ? nullptr : m_block.data(), given);
-            m_done = true;
-        });
-    }
-    // A window still open is ended as at a shutdown (its frame may not close while an action
-    // is offered), then its loop.
-    ~WindowRun() {
-        if (!m_done) {
-            HWND window = Window();
-            if (window != nullptr) {
-                SendMessageW(window, WM_ENDSESSION, TRUE, 0);
-                PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
-            }
-        }
-        if (m_thread.joinable()) m_thread.join();
-    }
-
-    // The window, once it has one.
-    HWND Window() const {
-        zel::CDetail* detail = zel::CurrentStatusWindow();
-        return detail != nullptr ? detail->Window() : nullptr;
-    }
-    HWND WaitForWindow() const {
-        WaitFor([this] { return Window() != nullptr || m_done; });
-        return Window();
-    }
-    int Layout() const {
-        zel::CDetail* detail = zel::CurrentStatusWindow();
-        return detail != nullptr ? detail->View().CurrentLayout() : -1;
-    }
-    bool WaitForLayout(int layout) const {
-        return WaitFor([&] { return Layout() == layout; });
-    }
-    int StatusNo() const {
-        zel::CDetail* detail = zel::CurrentStatusWindow();
-        const zel::CPrinterStatus* status = detail != nullptr ? detail->PrinterStatus() : nullptr;
-        return status != nullptr ? status->StatusNo() : -1;
-    }
-    bool WaitForStatus(int statusNo) const {
-        return WaitFor([&] { return StatusNo() == statusNo; });
-    }
-    // True when PrStartView returned within the time.
-    bool WaitForEnd(int milliseconds = kWaitMs) {
-        const bool ended = WaitFor([this] { return m_done.load(); }, milliseconds);
-        if (ended) m_thread.join();
-        return ended;
-    }
-    int Result() const { return m_result; }
-    bool Done() const { return m_done; }
-
-  private:
-    std::vector<uint8_t> m_block;
-    std::thread m_thread;
-    std::atomic<bool> m_done{false};
-    std::atomic<int> m_result{-100};
-};
-
-void SaveScreenshot(HWND window, const std::wstring& name) {
-    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Sleep(300);
-    const WindowPicture picture = CaptureWindow(window);
-    ASSERT_GT(picture.width, 0);
-    EXPECT_TRUE(WritePng(ScreenshotFolder() + name, picture));
-}
 
 class StatusWindowTest : public ::testing::Test {
   protected:

@@ -1,0 +1,39 @@
+// The dialogs a print job may wait on while the status window follows it: the cartridge check
+// before printing, double-sided printing, and the scrape reduction alert. The window reaches them
+// through this interface; until the dialogs themselves exist every wait is answered with "go on"
+// (1), and tests put a stand-in here that records what was asked and answers as told.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "window/progress_meter_interface.h"
+
+namespace zel {
+
+struct JobWaitRequest {
+    HWND owner = nullptr;
+    DWORD reason = 0;  // the wait reason the dialog answers
+    DWORD jobId = 0;
+    std::wstring printerName;  // the port name when the printer has no name (nameIsPort)
+    bool nameIsPort = false;
+    std::wstring dataFile;
+    ProgressMeterInterface* meter = nullptr;
+};
+
+class JobWaitDialogs {
+  public:
+    virtual ~JobWaitDialogs() = default;
+    // Each answers 1 (go on) or 2 (cancel the job); other answers count as "go on" where the
+    // window says so.
+    virtual int RunCartridgeCheck(const JobWaitRequest& request) = 0;
+    virtual int RunDoubleSided(const JobWaitRequest& request) = 0;
+    virtual int RunScrapeReduction(const JobWaitRequest& request) = 0;
+};
+
+JobWaitDialogs& CurrentJobWaitDialogs();
+// nullptr goes back to the library's own. The stand-in must outlive its use.
+void SetJobWaitDialogsForTests(JobWaitDialogs* standIn);
+
+}  // namespace zel
