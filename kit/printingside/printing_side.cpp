@@ -4,7 +4,7 @@
 // for the status window. It ends when the named event is set, or after two minutes.
 //   ZLPRSIDE.EXE PRINTER DRIVER PORT MODEL STOP-EVENT
 // ZEL_HOST_MONITOR may name the monitor library; otherwise zelmon.dll beside the program, then
-// by name. Each status that changes is printed as "status N".
+// by name. Each status that changes is printed as "printing side: status N".
 #include <windows.h>
 
 #include <cstdio>
@@ -75,7 +75,7 @@ int wmain(int argc, wchar_t** argv) {
     HANDLE marker = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16,
                                        markerName.c_str());
     if (start(nullptr, printer.c_str(), argv[2], argv[3], argv[4], L"", L"", nullptr) != 0) {
-        std::fprintf(stderr, "monitoring could not start\n");
+        std::printf("  printing side: monitoring could not start\n");
         if (marker != nullptr) CloseHandle(marker);
         return 1;
     }
@@ -91,7 +91,7 @@ int wmain(int argc, wchar_t** argv) {
         int simpleNo = 0;
         if (getStatus(0, &popup, &sound, &printing, &statusNo, &simpleNo) == 1 &&
             statusNo != lastStatus) {
-            std::printf("status %d\n", statusNo);
+            std::printf("  printing side: status %d\n", statusNo);
             std::fflush(stdout);
             lastStatus = statusNo;
         }

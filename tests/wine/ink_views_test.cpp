@@ -212,9 +212,9 @@ TEST_F(InkTankView, StartsEveryMeterWithItsColourAndTheLabelsWithTheDriversTypes
     }
     EXPECT_EQ(TextOf(Item(359)), L"ZJI-BK50");
     EXPECT_EQ(TextOf(Item(360)), L"ZJI-C50");
-    EXPECT_EQ(TextOf(Item(361)), L"") << "the driver names no light cyan";
+    EXPECT_EQ(TextOf(Item(361)), L"ZJI-LC50");
     EXPECT_EQ(TextOf(Item(362)), L"ZJI-M50");
-    EXPECT_EQ(TextOf(Item(363)), L"");
+    EXPECT_EQ(TextOf(Item(363)), L"ZJI-LM50");
     EXPECT_EQ(TextOf(Item(364)), L"ZJI-Y50");
     const auto& codes = m_view->InkTankView().InkCodes();
     EXPECT_EQ(std::vector<int>(codes.begin(), codes.end()), std::vector<int>({1, 3, 6, 4, 7, 5}));

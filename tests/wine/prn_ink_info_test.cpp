@@ -34,7 +34,7 @@ TEST_F(CartridgeTexts, NameFollowedByTheDriversTypeText) {
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name, L"KAVRO ZJ5000 seriesZJI-BK50");
     EXPECT_EQ(ink.GetCardridgeTypeNum(kSamplePrinter, 1000, 16), nullptr) << "no key for 16";
-    EXPECT_EQ(ink.GetCardridgeTypeNum(kSamplePrinter, 1000, 5), nullptr) << "LC is not listed";
+    EXPECT_EQ(ink.GetCardridgeTypeNum(kSamplePrinter, 1000, 7), nullptr) << "DY is not listed";
     EXPECT_EQ(ink.GetCardridgeTypeNum(kSamplePrinter, 999, 0), nullptr) << "no such string";
     EXPECT_STREQ(name, L"KAVRO ZJ5000 seriesZJI-BK50") << "a failure keeps the last result";
     // The data file read for one printer does not answer for another.

@@ -83,11 +83,16 @@ class PrintingSide {
         folder = folder.substr(0, folder.rfind(L'\\') + 1);
         SetEnvironmentVariableW(L"ZEL_HOST_MONITOR", (folder + L"zelmon.dll").c_str());
         m_stop = CreateEventW(nullptr, TRUE, FALSE, kStopEvent);
-        std::wstring command = L"\"" + folder + L"kit\\ZLPRSIDE.EXE\" \"" + kPrinter + L"\" \"" +
+        std::wstring command = L"\"" + folder + L"ZLPRSIDE.EXE\" \"" + kPrinter + L"\" \"" +
                                kPrinter + L"\" FILE: ZJ5000 " + kStopEvent;
+        // Its lines join the tour's output.
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
-        if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                            &startup, &m_process)) {
             CloseHandle(m_process.hThread);
         } else {
@@ -145,7 +150,7 @@ int wmain(int argc, wchar_t** argv) {
     zel::SetSoundPlayerForTests(&sounds);
     PrintingSide printingSide;
     if (!printingSide.Started()) {
-        std::fprintf(stderr, "the printing side (kit\\ZLPRSIDE.EXE) could not start\n");
+        std::fprintf(stderr, "the printing side (ZLPRSIDE.EXE) could not start\n");
         return 1;
     }
 
