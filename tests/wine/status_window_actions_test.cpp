@@ -20,6 +20,7 @@
 #include "tests/wine/status_window_fixture.h"
 #include "window/detail.h"
 #include "window/dialog_types.h"
+#include "window/job_wait_dialogs.h"
 #include "window/progress_meter_instance.h"
 #include "window/status_window_messages.h"
 
@@ -319,9 +320,9 @@ TEST_F(StatusWindowActionsTest, TroubleshootingRunsTheUtilityOrShowsTheHelpText)
     EXPECT_EQ(run.StatusNo(), 6);
 }
 
-// While a job prints, help opens the tip's topic in the driver's help file, the service call notice shows the text
-// the driver left for the printer, and the print queue is asked of the host program with the
-// printer, its driver and model and this window.
+// While a job prints, help opens the tip's topic in the driver's help file, the service call notice
+// shows the text the driver left for the printer, and the print queue is asked of the host program
+// with the printer, its driver and model and this window.
 TEST_F(StatusWindowActionsTest, HelpServiceCallAndPrintQueueGoWhereTheyShould) {
     RecordingShellActions shell;
     const std::wstring hostLog = TempFolder() + L"zel-host-queue.txt";
@@ -368,6 +369,73 @@ TEST_F(StatusWindowActionsTest, HelpServiceCallAndPrintQueueGoWhereTheyShould) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("/SPL"), std::string::npos) << log;
+}
+
+// The dialogs a job waits on, answering as told and recording what they were asked.
+class RecordingWaitDialogs : public zel::JobWaitDialogs {
+  public:
+    RecordingWaitDialogs() { zel::SetJobWaitDialogsForTests(this); }
+    ~RecordingWaitDialogs() override { zel::SetJobWaitDialogsForTests(nullptr); }
+    int RunCartridgeCheck(const zel::JobWaitRequest& request) override {
+        return Answer("check", request, checkAnswer);
+    }
+    int RunDoubleSided(const zel::JobWaitRequest& request) override {
+        return Answer("double-sided", request, doubleSidedAnswer);
+    }
+    int RunScrapeReduction(const zel::JobWaitRequest& request) override {
+        return Answer("scrape", request, scrapeAnswer);
+    }
+    int checkAnswer = 1;
+    int doubleSidedAnswer = 1;
+    int scrapeAnswer = 1;
+    std::vector<std::string> asked;
+    std::vector<zel::JobWaitRequest> requests;
+
+  private:
+    int Answer(const char* dialog, const zel::JobWaitRequest& request, int answer) {
+        asked.push_back(dialog);
+        requests.push_back(request);
+        return answer;
+    }
+};
+
+// A job's wait reasons are taken one at a time in the meter's order, each by its dialog: the
+// cartridge check's "go on" sends the replacement reset ("ex"); a "cancel" answer of the
+// double-sided dialog leaves its reason pending; the cartridge check's "cancel" stops the job.
+TEST_F(StatusWindowActionsTest, WaitReasonsGoToTheirDialogsInTheMetersOrder) {
+    ScopedSimCallLog log;
+    RecordingWaitDialogs dialogs;
+    dialogs.doubleSidedAnswer = 2;
+    ScopedScenario scenario(Scenario({{0, kPrinting}}));
+    WindowRun run(3, RequestBlock(u"7", u"1"));
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    m_meter.SetRecord(JobWithHostInfo(7));
+    PostMessageW(window, zel::WM_PROGRESSIF_STATUS, zel::kProgressFromThread, 0);
+    ASSERT_TRUE(run.WaitForLayout(zel::ZEL_DLGTYPE_PROGRESS));
+    Sleep(1000);  // the channels open
+
+    m_meter.SetWaitReasons(0x1 | 0x4 | 0x8 | 0x100);
+    SendMessageW(window, zel::WM_PROGRESSIF_WAIT, 0, 7);
+    // A reason left pending is asked again at the next progress check, until the job goes.
+    ASSERT_GE(dialogs.asked.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(dialogs.asked.begin(), dialogs.asked.begin() + 3),
+              (std::vector<std::string>{"check", "scrape", "double-sided"}));
+    ASSERT_FALSE(dialogs.requests.empty());
+    EXPECT_EQ(dialogs.requests[0].jobId, 7u);
+    EXPECT_EQ(dialogs.requests[0].printerName, kSamplePrinter);
+    EXPECT_EQ(dialogs.requests[2].reason, 0x4u);
+    EXPECT_EQ(m_meter.clearedReasons, (std::vector<DWORD>{0x1, 0x100, 0x8}));
+    EXPECT_TRUE(
+        WaitFor([&] { return CountStartingWith(SentCommands(log), "6578060000000000190"); }));
+
+    dialogs.checkAnswer = 2;
+    m_meter.SetWaitReasons(0x1);
+    SendMessageW(window, zel::WM_PROGRESSIF_WAIT, 0, 7);
+    ASSERT_FALSE(m_meter.commands.empty());
+    EXPECT_EQ(m_meter.commands.back().command, static_cast<DWORD>(zel::JobCommand::kDelete));
+    EXPECT_TRUE(WaitFor([&] { return CountStartingWith(SentCommands(log), "726a") == 1; }))
+        << "stopping resets the job";
 }
 
 }  // namespace
