@@ -20,6 +20,7 @@
 #include "tests/wine/status_window_fixture.h"
 #include "window/detail.h"
 #include "window/dialog_types.h"
+#include "window/ink_supply_launchers.h"
 #include "window/job_wait_dialogs.h"
 #include "window/progress_meter_instance.h"
 #include "window/status_window_messages.h"
@@ -436,6 +437,75 @@ TEST_F(StatusWindowActionsTest, WaitReasonsGoToTheirDialogsInTheMetersOrder) {
     EXPECT_EQ(m_meter.commands.back().command, static_cast<DWORD>(zel::JobCommand::kDelete));
     EXPECT_TRUE(WaitFor([&] { return CountStartingWith(SentCommands(log), "726a") == 1; }))
         << "stopping resets the job";
+}
+
+// Records what the window starts for the ink supply.
+class RecordingInkSupply : public zel::InkSupplyLaunchers {
+  public:
+    RecordingInkSupply() { zel::SetInkSupplyLaunchersForTests(this); }
+    ~RecordingInkSupply() override { zel::SetInkSupplyLaunchersForTests(nullptr); }
+    void PopupInkOrder(const zel::InkSupplyPrinter&, const zel::StatusRecord& record) override {
+        inkOrderLevels.push_back(record.Ink[0]);
+    }
+    void InkMonitorExec(const zel::InkSupplyPrinter& printer, const wchar_t* kind,
+                        int inkIndex) override {
+        monitorStarts.push_back(std::wstring(kind) + std::to_wstring(inkIndex));
+        monitorPrinter = printer.printerName;
+    }
+    bool InkOrderEnabled(const zel::InkSupplyPrinter&) override { return false; }
+    std::wstring BuyInkCaption(const zel::InkSupplyPrinter&) override { return std::wstring(); }
+    void OpenBuyNowUrl(HWND, const zel::InkSupplyPrinter&, const std::wstring&) override {}
+    std::vector<int> inkOrderLevels;
+    std::vector<std::wstring> monitorStarts;
+    std::wstring monitorPrinter;
+};
+
+// Each status goes to the ink-order decision; while a job prints the ink monitor's state of each
+// ink is kept under the printer's key ("IC_JP", first made from the machine's), a replaced
+// cartridge re-arms its notice, and the monitor is started for an empty ink and a low one.
+TEST_F(StatusWindowActionsTest, TheInkMonitorKeepsEachInksStateAndStartsForEmptyAndLowInks) {
+    RecordingInkSupply inkSupply;
+    ScopedFileContent installData(
+        InstalledDriverFolder() + L"\\ZJINST.DAT",
+        SampleInstallData({{"LocalMonitoringTimer", "\"1\""}}) +
+            "REGPATH=ICJ,\"HKEY_LOCAL_MACHINE\\software\\KAVRO\\KAVRO ZJ5000 series IC_JP\"\r\n"
+            "REGENTER=ICJ,\"Initialize\",0\r\nREGENTER=ICJ,\"Disable\",0\r\n");
+    const std::wstring inkMonitorKey = m_keyPath + L"\\IC_JP";
+    {
+        zel::RegistryKey key(HKEY_CURRENT_USER, m_keyPath, false, KEY_ALL_ACCESS);
+        key.DeleteKeyTree(L"IC_JP");
+        // Cyan was at 10 % and its notice was given; a new cartridge comes.
+        zel::RegistryKey cyan(HKEY_CURRENT_USER, inkMonitorKey + L"\\PopupInk01", true,
+                              KEY_ALL_ACCESS);
+        cyan.SetString(L"Color", L"C");
+        cyan.SetDword(L"InkRemain", 10);
+        cyan.SetDword(L"Popup", 1);
+    }
+    // Black out (error 5), photo cyan low (warning 0x12).
+    ScopedScenario scenario(Scenario({{0,
+                                       "@BDC ST\\r\\nST:00;ER:05;WR:12;IQ:00501E283030;"
+                                       "INK:0001,0003,0006,0004,0007,0005;\\x0C"}}));
+    WindowRun run(3, RequestBlock(u"7", u"1"));
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    m_meter.SetRecord(Job(7));
+    ASSERT_TRUE(run.WaitForStatus(2));
+    EXPECT_FALSE(inkSupply.inkOrderLevels.empty());
+    PostMessageW(window, zel::WM_PROGRESSIF_STATUS, zel::kProgressFromThread, 0);
+    ASSERT_TRUE(WaitFor([&] { return inkSupply.monitorStarts.size() >= 2; }));
+    EXPECT_EQ(inkSupply.monitorStarts[0], L"E0");
+    EXPECT_EQ(inkSupply.monitorStarts[1], L"L2");
+    EXPECT_EQ(inkSupply.monitorPrinter, kSamplePrinter);
+
+    zel::RegistryKey black(HKEY_CURRENT_USER, inkMonitorKey + L"\\PopupInk00", false, KEY_READ);
+    ASSERT_TRUE(black.IsOpen()) << "made from the machine's key";
+    EXPECT_EQ(black.QueryString(L"Color", L""), L"BK");
+    EXPECT_EQ(black.QueryDword(L"InkRemain", 7), 0u);
+    zel::RegistryKey cyan(HKEY_CURRENT_USER, inkMonitorKey + L"\\PopupInk01", false, KEY_READ);
+    EXPECT_EQ(cyan.QueryDword(L"InkRemain", 7), 0x50u);
+    EXPECT_EQ(cyan.QueryDword(L"Popup", 7), 0u) << "the new cartridge's notice is due again";
+    zel::RegistryKey yellow(HKEY_CURRENT_USER, inkMonitorKey + L"\\PopupInk05", false, KEY_READ);
+    EXPECT_EQ(yellow.QueryString(L"Color", L""), L"Y");
 }
 
 }  // namespace
