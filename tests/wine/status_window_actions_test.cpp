@@ -508,5 +508,47 @@ TEST_F(StatusWindowActionsTest, TheInkMonitorKeepsEachInksStateAndStartsForEmpty
     EXPECT_EQ(yellow.QueryString(L"Color", L""), L"Y");
 }
 
+// The support button: the model asks first (its data file's "SupportDialog"), a "no" opens
+// nothing, a "yes" opens the maker's support address, and a page that does not open is told.
+TEST_F(StatusWindowActionsTest, SupportAsksFirstOpensTheAddressAndTellsAFailure) {
+    const std::wstring supportKey = L"software\\KAVRO\\KAVRO ZJ5000 series TS_URL";
+    const std::wstring address = L"http://www.example.invalid/support/zj5000";
+    {
+        zel::RegistryKey key(HKEY_LOCAL_MACHINE, supportKey + L"\\E", true,
+                             KEY_ALL_ACCESS | KEY_WOW64_64KEY);
+        ASSERT_TRUE(key.IsOpen()) << "machine keys need an administrator, as Wine's user is";
+        key.SetString(L"TSupportURL", address);
+    }
+    const std::wstring dataFile = InstalledDriverFolder() + L"\\ZJ5000.INI";
+    std::string model = ReadFileBytes(dataFile);
+    const size_t section = model.find("[ZJ5000]");
+    ASSERT_NE(section, std::string::npos);
+    model.insert(model.find('\n', section) + 1, "SupportDialog=1\n");
+    ScopedFileContent askFirst(dataFile, model);
+    RecordingShellActions shell;
+    shell.openAddressAnswer = 2;  // the page does not open
+    ScopedScenario scenario(Scenario({{0, kReady}}));
+    WindowRun run(2);
+    HWND window = run.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(run.WaitForStatus(1));
+
+    m_boxes.AnswerWith({IDNO, IDYES});
+    SendMessageW(window, WM_COMMAND, 386, 0);
+    EXPECT_TRUE(shell.Calls().empty());
+    SendMessageW(window, WM_COMMAND, 386, 0);
+    const std::vector<ShellCall> calls = shell.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, ShellCall::Kind::kOpenAddress);
+    EXPECT_EQ(calls[0].target, address);
+    const std::vector<MessageBoxCall> boxes = m_boxes.Calls();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].caption, L"Online Solutions");
+    EXPECT_EQ(boxes[0].type & MB_YESNO, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(boxes[2].text, L"The support page could not be opened. Error 4");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, supportKey.c_str());
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, supportKey.c_str());
+}
+
 }  // namespace
 }  // namespace zeltest
