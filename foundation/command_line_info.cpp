@@ -1,6 +1,7 @@
 #include "foundation/command_line_info.h"
 
 #include <cstdint>
+#include <tuple>
 
 namespace zel {
 namespace {
@@ -70,6 +71,18 @@ std::optional<std::wstring> FormatOptionLines(const CommandLineInfo& info,
     flag(L"TD", info.td);
     if (!fits) return std::nullopt;
     return text;
+}
+
+bool SameOptionLines(const CommandLineInfo& a, const CommandLineInfo& b) {
+    auto texts = [](const CommandLineInfo& info) {
+        return std::tie(info.printer, info.driver, info.port, info.model, info.j, info.kvm, info.t,
+                        info.l, info.n, info.ic, info.cn, info.tc, info.x, info.ps, info.rp);
+    };
+    auto flags = [](const CommandLineInfo& info) {
+        return std::make_tuple(info.s, info.r, info.e, info.u, info.c, info.i, info.spl, info.dp,
+                               info.a, info.asmrt, info.ppop, info.bsr, info.td, info.hwnd);
+    };
+    return texts(a) == texts(b) && flags(a) == flags(b);
 }
 
 }  // namespace zel

@@ -18,10 +18,20 @@ struct CommandLineInfo {
          a = false, asmrt = false, ppop = false, bsr = false, td = false;
     // The window handle "HWND" as a number; 0 is not set.
     unsigned long long hwnd = 0;
+    // "FU": the parameter file a command line names; read, not written, by the option file.
+    std::wstring parameterFile;
+    // "EF": the start came from a Run key, which keeps using its parameter file. iconFrom is
+    // kIconFromUserRunKey for "HKCU", kIconFromMachineRunKey for "HKLM", else kIconFromNone.
+    bool efGiven = false;
+    int iconFrom = 0;
     // Where WriteOptionFile put the file.
     std::wstring tempFolder;
     std::wstring fileName;
 };
+
+constexpr int kIconFromNone = 0;
+constexpr int kIconFromUserRunKey = 1;
+constexpr int kIconFromMachineRunKey = 2;
 
 // Longest line of an option file, in characters.
 constexpr size_t kMaxOptionLine = 276;
@@ -39,5 +49,9 @@ struct OptionFileRefusal {
 // Nothing then, and *refusal (when given) tells which option and why.
 std::optional<std::wstring> FormatOptionLines(const CommandLineInfo& info,
                                               OptionFileRefusal* refusal = nullptr);
+
+// True when both carry the same options that FormatOptionLines writes (all but "FU" and "EF" and
+// where a file was put).
+bool SameOptionLines(const CommandLineInfo& a, const CommandLineInfo& b);
 
 }  // namespace zel
