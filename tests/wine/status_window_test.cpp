@@ -254,8 +254,9 @@ TEST_F(StatusWindowTest, OtherPowerEventsLeaveTheWindowOpen) {
     HWND window = run.WaitForWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(run.WaitForStatus(1));
-    SendMessageW(window, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
-    EXPECT_EQ(GetWindowLongPtrW(window, DWLP_MSGRESULT), TRUE);
+    // The answer is the dialog's message result, read from the send itself: the window's
+    // thread may handle other messages before a later read of DWLP_MSGRESULT.
+    EXPECT_EQ(SendMessageW(window, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0), TRUE);
     EXPECT_FALSE(zel::CurrentStatusWindow()->IsClosing());
 }
 
