@@ -47,6 +47,17 @@ int WINAPI PrStartView(int iViewType, LPCWSTR lpszPrnName, LPCWSTR lpszDrvName,
 // name is empty.
 DWORD WINAPI PrDisplaySpoolJob(LPCWSTR lpszPrnName, HWND hWnd);
 
+// Tray icons for the driver's printers served by this program (printer empty: all; else
+// "printer" or "printer,port"): user keys, Run-key entries and tray program starts. Always 1.
+int WINAPI PrIconInstall(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszModelID);
+// Asks whether the printer gets a tray icon, modally: 0 once answered, -1 when the dialog cannot
+// run (no printer information or libraries, or one is open for the printer already).
+int WINAPI PrEntryIconDlg(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
+                          LPCWSTR lpszModelID);
+// The printer's document properties dialog: TRUE when it was shown, FALSE when not (open for the
+// printer already, a printer this program does not serve, or the spooler failed).
+BOOL WINAPI PrDocumentProperties(LPCWSTR lpszPrnName);
+
 // Pointer types for callers that load the library at run time.
 using PrGetPrinterStatusFn = int(WINAPI*)(LPCSTR, LPBYTE*);
 using PrGetPrinterStatus2Fn = int(WINAPI*)(LPCWSTR, LPBYTE*, BYTE*);
@@ -63,4 +74,7 @@ using PrMonitoringEndFn = int(WINAPI*)();
 using PrStartViewFn = int(WINAPI*)(int, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR,
                                    LPCVOID, DWORD);
 using PrDisplaySpoolJobFn = DWORD(WINAPI*)(LPCWSTR, HWND);
+using PrIconInstallFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR);
+using PrEntryIconDlgFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+using PrDocumentPropertiesFn = BOOL(WINAPI*)(LPCWSTR);
 }

@@ -5,7 +5,13 @@
 namespace zel {
 
 std::wstring EntryIconDlgMutexName(const std::wstring& printerName) {
-    return L"ENTRY_ICON_DLG_MUOBJNAME_" + printerName;
+    // A session's object name must not hold a backslash ("\\server\printer" would make no
+    // mutex): it becomes a slash.
+    std::wstring name = L"ENTRY_ICON_DLG_MUOBJNAME_" + printerName;
+    for (wchar_t& c : name) {
+        if (c == L'\\') c = L'/';
+    }
+    return name;
 }
 
 bool MultiEntryIconDlgCheck(const std::wstring& printerName) {

@@ -8,7 +8,7 @@
 
 namespace zel {
 
-// "ENTRY_ICON_DLG_MUOBJNAME_" followed by the printer name.
+// "ENTRY_ICON_DLG_MUOBJNAME_" followed by the printer name, its backslashes turned into slashes.
 std::wstring EntryIconDlgMutexName(const std::wstring& printerName);
 
 // True while an entry dialog for the printer is open (its mutex can be opened); false otherwise
