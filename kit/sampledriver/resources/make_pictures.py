@@ -444,6 +444,7 @@ def write_sector_pictures(out):
     write_ico(os.path.join(lib, 'ink_out.ico'), [ink_out_icon()])
 
 
+
 # The tray icon entry dialog's animation (105 x 80): a printer beside a notification area whose
 # icon lights up in one frame and is plain in the other.
 ENTRY_W, ENTRY_H = 105, 80
@@ -476,6 +477,33 @@ def write_entry_pictures(out):
     write_bmp(os.path.join(folder, 'tray_icon_off.bmp'), entry_icon_frame(False))  # 500
 
 
+# The tray program's icons (700, 701, 702; bitmap library and resource library), 16 and 32
+# pixels: the printer in three finishes, each with its own lamp and a coloured base line, so that
+# the icon choice can be told apart in the notification area.
+TRAY_DESIGNS = [
+    ((232, 234, 238), (176, 182, 192), GREEN),
+    ((70, 76, 86), (38, 42, 50), AMBER),
+    ((120, 170, 225), (50, 100, 170), BLUE),
+]
+
+
+def tray_icon(size, design):
+    body, dark, lamp = TRAY_DESIGNS[design]
+    c = Canvas(size, size, (0, 0, 0), 0)
+    printer(c, body=body, dark=dark, lamp=lamp, ox=0, oy=int(size * 0.05), scale=size / 112.0)
+    band = max(2, size // 8)
+    c.rect(1, size - band - 1, size - 2, size - 2, lamp)
+    return c
+
+
+def write_tray_icons(out):
+    folder = os.path.join(out, 'tray')
+    os.makedirs(folder, exist_ok=True)
+    for design in range(3):
+        write_ico(os.path.join(folder, 'tray_%d.ico' % design),
+                  [tray_icon(16, design), tray_icon(32, design)])
+
+
 def main():
     out = HERE
     write_bmp(os.path.join(out, 'status_ink.bmp'), ink_picture())        # 510
@@ -502,6 +530,7 @@ def main():
                              dark=dark_shade))
     write_ink_marks(out)                                                 # 15000-15015
     write_sector_pictures(out)                                           # 15110, 15111
+    write_tray_icons(out)                                                # 700-702
     write_entry_pictures(out)                                            # 500, 501
 
 
