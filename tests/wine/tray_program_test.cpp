@@ -163,6 +163,16 @@ TEST_F(TrayProgram, ShowsThePrinterIconUntilClosed) {
     EXPECT_TRUE(ParameterFileExists());
 }
 
+// A shell that starts again has forgotten the icons; it tells every top-level window.
+TEST_F(TrayProgram, AddsTheIconAgainWhenTheShellRestarts) {
+    StartAndWaitForIcon();
+    const auto first = Last('A');
+    PostMessageW(TrayWindow(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    ASSERT_TRUE(WaitFor([this] { return Count('A') == 2; }, 5000)) << "icon not added again";
+    EXPECT_EQ(Last('A').icon, first.icon);
+    EXPECT_EQ(Last('A').tip, first.tip);
+}
+
 TEST_F(TrayProgram, OneProgramPerPrinterReloadsItsIconAndEndsOnRemove) {
     StartAndWaitForIcon();
     const HICON first = Last('A').icon;
