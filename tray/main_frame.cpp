@@ -178,11 +178,12 @@ int MainFrame::StartUp() {
     printer.driverName = m_driverName;
     printer.modelId = m_modelId;
     printer.dataFile = m_datPath;
+    printer.log = &m_log;
     m_extensions = CreateTrayExtensions(printer);
 
     if (!SetUpIcon(true)) return kStartEnd;
     if (!BuildMenu()) return kStartEnd;
-    m_extensions->AddExMenu(m_menu, m_resources, m_bitmaps);
+    m_extensions->AddExMenu(m_menu, m_resources, m_bitmaps, m_rightToLeft);
 
     if (m_bitmapsSeparate && m_bitmaps != nullptr) FreeLibrary(m_bitmaps);
     m_bitmaps = nullptr;

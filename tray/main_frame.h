@@ -10,7 +10,7 @@
 #include <string>
 
 #include "foundation/tray_log.h"
-#include "tray/utility_state.h"
+#include "tray/tray_extensions.h"
 
 namespace zel {
 

@@ -161,7 +161,9 @@ TEST_F(StatusWindowActionsTest, TheJobResetNeedsHostInformationAndIsRetriedWhile
     m_meter.SetRecord(Job(7));
     PostMessageW(window, zel::WM_PROGRESSIF_STATUS, zel::kProgressFromThread, 0);
     ASSERT_TRUE(run.WaitForLayout(zel::ZEL_DLGTYPE_PROGRESS));
-    Sleep(1000);  // the channels open
+    // The status channel and the three command channels are open.
+    ASSERT_TRUE(WaitFor([&] { return log.OpenHandles().size() >= 4; }));
+    Sleep(200);
 
     SendMessageW(window, WM_COMMAND, 308, 0);
     EXPECT_FALSE(ControlEnabled(window, 308));
@@ -414,7 +416,9 @@ TEST_F(StatusWindowActionsTest, WaitReasonsGoToTheirDialogsInTheMetersOrder) {
     m_meter.SetRecord(JobWithHostInfo(7));
     PostMessageW(window, zel::WM_PROGRESSIF_STATUS, zel::kProgressFromThread, 0);
     ASSERT_TRUE(run.WaitForLayout(zel::ZEL_DLGTYPE_PROGRESS));
-    Sleep(1000);  // the channels open
+    // The status channel and the three command channels are open.
+    ASSERT_TRUE(WaitFor([&] { return log.OpenHandles().size() >= 4; }));
+    Sleep(200);
 
     m_meter.SetWaitReasons(0x1 | 0x4 | 0x8 | 0x100);
     SendMessageW(window, zel::WM_PROGRESSIF_WAIT, 0, 7);
@@ -506,6 +510,7 @@ TEST_F(StatusWindowActionsTest, TheInkMonitorKeepsEachInksStateAndStartsForEmpty
     EXPECT_EQ(cyan.QueryDword(L"Popup", 7), 0u) << "the new cartridge's notice is due again";
     zel::RegistryKey yellow(HKEY_CURRENT_USER, inkMonitorKey + L"\\PopupInk05", false, KEY_READ);
     EXPECT_EQ(yellow.QueryString(L"Color", L""), L"Y");
+    zel::RegistryKey(HKEY_CURRENT_USER, m_keyPath, false, KEY_ALL_ACCESS).DeleteKeyTree(L"IC_JP");
 }
 
 // The support button: the model asks first (its data file's "SupportDialog"), a "no" opens

@@ -64,6 +64,12 @@ class TrayProgram : public ::testing::Test {
         SetEnvironmentVariableW(L"ZEL_HOST_LOG", HostLogPath().c_str());
         m_userKey = zel::CreateMonitoringReg(kSamplePrinterName);
         ASSERT_FALSE(m_userKey.empty());
+        // A user key as a new printer has it: other suites of this prefix leave sub-keys there,
+        // and a key with sub-keys is never deleted.
+        zel::RegistryKey user(HKEY_CURRENT_USER, m_userKey, false, KEY_ALL_ACCESS);
+        for (std::wstring sub = user.EnumKey(0); !sub.empty(); sub = user.EnumKey(0)) {
+            ASSERT_TRUE(user.DeleteKeyTree(sub));
+        }
         SetUserValue(zel::layout::kTrayIconEnable, 1);
         SetUserValue(zel::layout::kTrayIconSelected, 0);
         // The Run entry and the parameter file it names, as the tray icon entry leaves them.
