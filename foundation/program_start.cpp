@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/message_boxes.h"
+#include "foundation/text_direction.h"
 #include "foundation/trace.h"
 
 namespace zel {
@@ -19,19 +20,6 @@ std::optional<std::wstring> NewTempFile(const std::wstring& folder) {
     wchar_t path[MAX_PATH] = {};
     if (GetTempFileNameW(folder.c_str(), L"ZL_", 0, path) == 0) return std::nullopt;
     return std::wstring(path);
-}
-
-bool HasRightToLeft(const std::wstring& text) {
-    if (text.empty()) return false;
-    std::vector<WORD> types(text.size());
-    if (!GetStringTypeExW(LOCALE_SYSTEM_DEFAULT, CT_CTYPE2, text.c_str(),
-                          static_cast<int>(text.size()), types.data())) {
-        return false;
-    }
-    for (WORD type : types) {
-        if (type == C2_RIGHTTOLEFT) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -123,7 +111,8 @@ bool StartProgramWithParameterFile(const std::wstring& programPath, const std::w
 }
 
 UINT MessageBoxTypeFor(const std::wstring& text, const std::wstring& caption, UINT type) {
-    if (HasRightToLeft(text) || HasRightToLeft(caption)) type |= MB_RTLREADING | MB_RIGHT;
+    if (HasRightToLeftCharacter(text) || HasRightToLeftCharacter(caption))
+        type |= MB_RTLREADING | MB_RIGHT;
     return type;
 }
 

@@ -1,7 +1,6 @@
 #include "tray/main_frame.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "foundation/driver_data_file.h"
 #include "foundation/driver_values.h"
@@ -14,6 +13,7 @@
 #include "foundation/registry_key.h"
 #include "foundation/registry_layout.h"
 #include "foundation/spooler_info.h"
+#include "foundation/text_direction.h"
 #include "tray/notification_area.h"
 
 namespace zel {
@@ -23,19 +23,6 @@ namespace {
 constexpr size_t kMaxTip = 127;
 // Longest name or path the window keeps.
 constexpr size_t kMaxText = 259;
-
-bool HasRightToLeftCharacter(const std::wstring& text) {
-    if (text.empty()) return false;
-    std::vector<WORD> types(text.size());
-    if (!GetStringTypeExW(LOCALE_SYSTEM_DEFAULT, CT_CTYPE2, text.c_str(),
-                          static_cast<int>(text.size()), types.data())) {
-        return false;
-    }
-    for (WORD type : types) {
-        if (type == C2_RIGHTTOLEFT) return true;
-    }
-    return false;
-}
 
 }  // namespace
 
