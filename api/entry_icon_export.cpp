@@ -3,6 +3,7 @@
 #include "api/base_info.h"
 #include "api/export_boundary.h"
 #include "api/exports.h"
+#include "api/export_text.h"
 #include "foundation/lookup_scope.h"
 #include "foundation/outside_library.h"
 #include "foundation/registry_key.h"
@@ -16,8 +17,6 @@
 
 namespace zel {
 namespace {
-
-std::wstring Text(LPCWSTR text) { return text != nullptr ? std::wstring(text) : std::wstring(); }
 
 // The dialog's libraries and its one-per-printer mutex, given back on every way out.
 struct EntryDialogResources {
@@ -84,7 +83,7 @@ int EntryIconDlg(const std::wstring& printerName, const std::wstring& driverName
 extern "C" int WINAPI PrEntryIconDlg(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
                                      LPCWSTR lpszModelID) {
     return zel::AtExportBoundary(-1, [&] {
-        return zel::EntryIconDlg(zel::Text(lpszPrnName), zel::Text(lpszDrvName),
-                                 zel::Text(lpszPortName), zel::Text(lpszModelID));
+        return zel::EntryIconDlg(zel::ExportText(lpszPrnName), zel::ExportText(lpszDrvName),
+                                 zel::ExportText(lpszPortName), zel::ExportText(lpszModelID));
     });
 }

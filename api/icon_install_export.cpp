@@ -2,6 +2,7 @@
 #include "api/exports.h"
 #include "api/export_boundary.h"
 #include "api/start_calling_icon.h"
+#include "api/export_text.h"
 #include "foundation/lookup_scope.h"
 #include "foundation/registry_redirect.h"
 #include "foundation/trace.h"
@@ -9,8 +10,6 @@
 
 namespace zel {
 namespace {
-
-std::wstring Text(LPCWSTR text) { return text != nullptr ? std::wstring(text) : std::wstring(); }
 
 int IconInstall(const std::wstring& printerOption, const std::wstring& driverName,
                 const std::wstring& modelId) {
@@ -30,7 +29,7 @@ int IconInstall(const std::wstring& printerOption, const std::wstring& driverNam
 
 extern "C" int WINAPI PrIconInstall(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszModelID) {
     return zel::AtExportBoundary(1, [&] {
-        return zel::IconInstall(zel::Text(lpszPrnName), zel::Text(lpszDrvName),
-                                zel::Text(lpszModelID));
+        return zel::IconInstall(zel::ExportText(lpszPrnName), zel::ExportText(lpszDrvName),
+                                zel::ExportText(lpszModelID));
     });
 }

@@ -13,6 +13,7 @@
 #include "api/export_boundary.h"
 #include "api/exports.h"
 #include "api/notify_setting.h"
+#include "api/export_text.h"
 #include "comm/bd_api.h"
 #include "comm/bd_api_channel.h"
 #include "comm/device_id_model.h"
@@ -54,8 +55,6 @@ int g_lastReportedStatus = -1;
 // Lasting references this process holds on the binding; only those are given back.
 int g_lastingReferences = 0;
 
-std::wstring Text(LPCWSTR text) { return text != nullptr ? std::wstring(text) : std::wstring(); }
-
 bool InformationValid() { return BaseInfo().IsEnablePrnInfo() != -1; }
 
 MonitoredPrinter CurrentPrinter() { return MonitoredPrinterOf(BaseInfo()); }
@@ -75,9 +74,10 @@ int MonitoringStart(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, L
     // Every install-data lookup of this call shares one look at the spooler.
     LookupScope lookups;
     // Machine reads of this call go to the driver's install-data helper, let go on return.
-    RegistryRedirectScope redirect(kRedirectByDriver, Text(driverName));
-    BaseInfo().SetPrinterInformation(Text(printerName), Text(driverName), Text(portName),
-                                     Text(modelId), Text(dataFileName), Text(resourceName));
+    RegistryRedirectScope redirect(kRedirectByDriver, ExportText(driverName));
+    BaseInfo().SetPrinterInformation(ExportText(printerName), ExportText(driverName),
+                                     ExportText(portName), ExportText(modelId),
+                                     ExportText(dataFileName), ExportText(resourceName));
     // A job printed to a port file is not watched through the printer: its progress is waited
     // for instead, and monitoring does not start.
     uint32_t portFileJob = 0;
@@ -88,7 +88,7 @@ int MonitoringStart(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, L
         if (CurrentTemporaryProgressMeterMaker() == nullptr) {
             SetTemporaryProgressMeterMaker(&MakeTemporaryProgressMeter);
         }
-        WaitForPrintingCompletion(Text(printerName), Text(portName), portFileJob);
+        WaitForPrintingCompletion(ExportText(printerName), ExportText(portName), portFileJob);
         return 1;
     }
     CBdApi binding(BaseInfo().BdApiLibrary());
@@ -364,10 +364,11 @@ extern "C" int WINAPI PrReleaseRegistry(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName
                                         LPCWSTR lpszPortName, LPCWSTR lpszModelID) {
     return AtExportBoundary(1, [&] {
         TraceScope scope(L"PrReleaseRegistry");
-        RegistryRedirectScope redirect(kRedirectByDriver, Text(lpszDrvName));
+        RegistryRedirectScope redirect(kRedirectByDriver, ExportText(lpszDrvName));
         LookupScope lookups;
         const int state = BaseInfo().SetPrinterInformation(
-            Text(lpszPrnName), Text(lpszDrvName), Text(lpszPortName), Text(lpszModelID), L"", L"");
+            ExportText(lpszPrnName), ExportText(lpszDrvName), ExportText(lpszPortName),
+            ExportText(lpszModelID), L"", L"");
         return state != -1 ? 0 : 1;
     });
 }

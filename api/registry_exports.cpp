@@ -7,6 +7,7 @@
 #include "api/base_info.h"
 #include "api/exports.h"
 #include "api/export_boundary.h"
+#include "api/export_text.h"
 #include "foundation/driver_data_file.h"
 #include "foundation/lookup_scope.h"
 #include "foundation/printer_lists.h"
@@ -16,17 +17,15 @@
 
 namespace {
 
-std::wstring Text(LPCWSTR text) { return text != nullptr ? std::wstring(text) : std::wstring(); }
-
 int SetRegDefaults(LPCWSTR printerName, LPCWSTR driverName, LPCWSTR portName, LPCWSTR modelId,
                    LPCWSTR dataFileName) {
     using namespace zel;
     TraceScope scope(L"PrSetRegDefaultValue");
-    const std::wstring printer = Text(printerName);
-    const std::wstring driver = Text(driverName);
-    const std::wstring port = Text(portName);
-    const std::wstring model = Text(modelId);
-    std::wstring dataFile = Text(dataFileName);
+    const std::wstring printer = ExportText(printerName);
+    const std::wstring driver = ExportText(driverName);
+    const std::wstring port = ExportText(portName);
+    const std::wstring model = ExportText(modelId);
+    std::wstring dataFile = ExportText(dataFileName);
     // Machine reads of this call go to the driver's install-data helper, let go on return. Called
     // back by the printer library during another export's call for the same driver, this changes
     // nothing, and the holder that call is filling is left alone (CBaseInfo).

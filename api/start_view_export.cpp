@@ -6,6 +6,7 @@
 #include "api/exports.h"
 #include "api/monitored_printer.h"
 #include "api/registry_notification_settings.h"
+#include "api/export_text.h"
 #include "foundation/lookup_scope.h"
 #include "foundation/monitor_mask.h"
 #include "foundation/outside_library.h"
@@ -19,8 +20,6 @@
 
 namespace zel {
 namespace {
-
-std::wstring Text(LPCWSTR text) { return text != nullptr ? std::wstring(text) : std::wstring(); }
 
 int ProfileInt(const std::wstring& model, const wchar_t* key, const std::wstring& dataFile) {
     return static_cast<int>(GetPrivateProfileIntW(model.c_str(), key, 0, dataFile.c_str()));
@@ -131,9 +130,9 @@ extern "C" int WINAPI PrStartView(int iViewType, LPCWSTR lpszPrnName, LPCWSTR lp
                                   LPCWSTR lpszDatFileName, LPCWSTR lpszResourceName,
                                   LPCVOID pRequestData, DWORD dwRequestSize) {
     return zel::AtExportBoundary(1, [&] {
-        return zel::StartView(iViewType, zel::Text(lpszPrnName), zel::Text(lpszDrvName),
-                              zel::Text(lpszPortName), zel::Text(lpszModelID),
-                              zel::Text(lpszDatFileName), zel::Text(lpszResourceName), pRequestData,
-                              dwRequestSize);
+        return zel::StartView(iViewType, zel::ExportText(lpszPrnName), zel::ExportText(lpszDrvName),
+                              zel::ExportText(lpszPortName), zel::ExportText(lpszModelID),
+                              zel::ExportText(lpszDatFileName), zel::ExportText(lpszResourceName),
+                              pRequestData, dwRequestSize);
     });
 }
