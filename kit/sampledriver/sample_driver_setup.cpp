@@ -94,7 +94,8 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
         *error = Describe(L"CreateDirectory");
         return false;
     }
-    // The libraries and the host program the maker's installer leaves in the install folder.
+    // The libraries, the host program and the tray program the maker's installer leaves in the
+    // install folder.
 #if defined(_WIN64)
     const wchar_t* settingsLibrary = L"kvset64.dll";
 #else
@@ -102,7 +103,7 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
 #endif
     for (const wchar_t* file :
          {L"ZJUTIL.DLL", L"ZJUTWND.DLL", L"ZJUTNOSUP.DLL", settingsLibrary, L"ZJRES_EN.DLL",
-          L"ZJRES_JA.DLL", L"ZJBMP.DLL", L"ZJWAV.DLL", L"ZLRUN.EXE"}) {
+          L"ZJRES_JA.DLL", L"ZJBMP.DLL", L"ZJWAV.DLL", L"ZLRUN.EXE", L"zeltray.exe"}) {
         const std::wstring from = source + file;
         const std::wstring to = setup.installFolder + L"\\" + file;
         if (!setup.installFolder.empty() && !CopyFileW(from.c_str(), to.c_str(), FALSE)) {

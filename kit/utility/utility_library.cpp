@@ -7,6 +7,10 @@
 // nothing but record the call: when ZEL_UT_CALLS names a file, each appends one UTF-8 line to
 // it, the entry's name and its arguments separated by tabs ("(null)" for a missing text, the
 // 16-bit parameter in decimal).
+//
+// The full library also carries the maintenance entries the tray menu calls (ZJUT_MAINTENANCE):
+// they take the printer name and three empty text buffers and record their name and the printer
+// the same way (the other fields "(null)"), after a short pause that stands for the printer's work.
 #include <windows.h>
 
 #include <cwchar>
@@ -96,6 +100,19 @@ __declspec(dllexport) int WINAPI WndMethodPaperJamW(const wchar_t* printer, cons
     RecordCall(L"WndMethodPaperJamW", printer, driver, port, model, std::wstring());
     return 0;
 }
+#endif
+
+#ifdef ZJUT_MAINTENANCE
+#define ZJUT_MAINTENANCE_ENTRY(name)                                                              \
+    __declspec(dllexport) int WINAPI name(const wchar_t* printer, wchar_t*, wchar_t*, wchar_t*) { \
+        Sleep(300);                                                                               \
+        RecordCall(L## #name, printer, nullptr, nullptr, nullptr, std::wstring());                \
+        return 0;                                                                                 \
+    }
+ZJUT_MAINTENANCE_ENTRY(UtPrintNozzleTestPatternW)
+ZJUT_MAINTENANCE_ENTRY(UtCleanHeadW)
+ZJUT_MAINTENANCE_ENTRY(UtAlignGapW)
+ZJUT_MAINTENANCE_ENTRY(UtAutoCleanHeadW)
 #endif
 
 }  // extern "C"

@@ -368,7 +368,8 @@ TEST(TrayEntryNames, FindTheSpoolersNameAndTheDriversValues) {
     EXPECT_EQ(zel::GetRealFriendlyName(L"zeltest no such printer"), L"");
     EXPECT_EQ(zel::GetModelID(kSampleDriverName, kSamplePrinterName), kSampleModelId);
     EXPECT_EQ(zel::GetModelID(kSampleDriverName, L""), kSampleModelId);
-    EXPECT_EQ(zel::GetIconPath(kSampleDriverName, kSamplePrinterName), L"");
+    EXPECT_EQ(zel::GetIconPath(kSampleDriverName, kSamplePrinterName),
+              L"C:\\Program Files\\KAVRO\\ZEL3\\ZJ5000\\zeltray.exe");
 #ifdef _WIN64
     EXPECT_FALSE(zel::IsWow64());
 #else

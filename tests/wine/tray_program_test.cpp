@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/printer_lists.h"
 #include "foundation/printer_presence.h"
@@ -17,6 +18,7 @@
 #include "foundation/registry_layout.h"
 #include "kit/sampledriver/sample_driver_setup.h"
 #include "tests/wine/kit_fixture.h"
+#include "tests/wine/window_screenshot.h"
 #include "tray/main_frame.h"
 #include "tray/notification_area.h"
 #include "tray/tray_app.h"
@@ -227,6 +229,90 @@ TEST_F(TrayProgram, MenuCommandsStartTheHostProgramWithTheParameterFile) {
         EXPECT_NE(log.find("\\ZLRUN.EXE\" /FU \""), std::string::npos) << log;
         EXPECT_NE(log.find(c.expected), std::string::npos) << c.command << "\n" << log;
     }
+}
+
+// The shown icon at the notification area's size and at twice it, on the task bar's colour, as a
+// picture for reviewers.
+zeltest::WindowPicture IconPicture(HICON icon) {
+    zeltest::WindowPicture picture;
+    picture.width = 72;
+    picture.height = 40;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (memory == nullptr || bitmap == nullptr || bits == nullptr) return zeltest::WindowPicture();
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const RECT all{0, 0, picture.width, picture.height};
+    HBRUSH bar = CreateSolidBrush(RGB(58, 76, 104));
+    FillRect(memory, &all, bar);
+    DeleteObject(bar);
+    DrawIconEx(memory, 8, 12, icon, 16, 16, 0, nullptr, DI_NORMAL);
+    DrawIconEx(memory, 32, 4, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    picture.pixels.assign(pixels, pixels + picture.width * picture.height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return picture;
+}
+
+// Item identifiers of a menu, 0 for a separator.
+std::vector<UINT> MenuLayout(HMENU menu) {
+    std::vector<UINT> layout;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof(item);
+        item.fMask = MIIM_FTYPE | MIIM_ID;
+        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item);
+        layout.push_back((item.fType & MFT_SEPARATOR) ? 0 : item.wID);
+    }
+    return layout;
+}
+
+// The right button on the icon opens the menu: the printer's name, the preferences, and the
+// driver's maintenance items from its install data with a separator where it asks for one.
+TEST_F(TrayProgram, RightClickShowsThePrinterThePreferencesAndTheDriversItems) {
+    StartAndWaitForIcon();
+    ASSERT_TRUE(zeltest::WritePng(zeltest::ScreenshotFolder() + L"tray-icon.png",
+                                  IconPicture(Last('A').icon)));
+
+    PostMessageW(TrayWindow(), WM_USER + 100, 0, WM_RBUTTONDOWN);
+    HWND popup = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            popup = FindWindowW(L"#32768", nullptr);
+            return popup != nullptr && IsWindowVisible(popup);
+        },
+        10000))
+        << "no menu";
+    const HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MenuLayout(menu), (std::vector<UINT>{900, 901, 0, 920, 921, 922, 0, 923}));
+    wchar_t text[128] = {};
+    GetMenuStringW(menu, 900, text, 128, MF_BYCOMMAND);
+    EXPECT_STREQ(text, kSamplePrinterName);
+    GetMenuStringW(menu, 901, text, 128, MF_BYCOMMAND);
+    EXPECT_STREQ(text, L"&Monitoring Preferences...");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(zeltest::WritePng(zeltest::ScreenshotFolder() + L"tray-menu.png",
+                                  zeltest::CaptureWindow(popup)));
+
+    PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(WaitFor(
+        [] {
+            return FindWindowW(L"#32768", nullptr) == nullptr ||
+                   !IsWindowVisible(FindWindowW(L"#32768", nullptr));
+        },
+        5000))
+        << "the menu stays open";
 }
 
 TEST_F(TrayProgram, MaskedPrinterEndsTheProgramWithinTheMaskCheck) {

@@ -504,6 +504,41 @@ def write_tray_icons(out):
                   [tray_icon(16, design), tray_icon(32, design)])
 
 
+# The tray menu's maintenance items (920-923, bitmap library), 16 pixels on the menu's grey: a
+# nozzle pattern, a cleaning drop, two aligned bars and a drop with a clock, each in its own colour.
+def menu_picture(kind):
+    c = Canvas(16, 16, (240, 240, 240))
+    if kind == 'nozzle':
+        c.frame(1, 1, 14, 14, (90, 96, 108))
+        for k in range(4):
+            x = 3 + k * 3
+            for y in range(3, 13, 2):
+                c.put(x, y, (30, 110, 200) if y < 8 else (210, 60, 120))
+    elif kind == 'clean':
+        c.polygon([(8, 1), (13, 9), (8, 14), (3, 9)], (30, 110, 200))
+        c.disc(8, 10, 4, (30, 110, 200))
+        c.disc(6, 9, 1.2, (200, 230, 255))
+    elif kind == 'align':
+        c.rect(2, 3, 13, 5, (60, 140, 70))
+        c.rect(2, 10, 13, 12, (60, 140, 70))
+        c.rect(7, 1, 8, 14, (200, 60, 60))
+    else:  # automatic cleaning
+        c.disc(6, 9, 4, (30, 110, 200))
+        c.polygon([(6, 2), (10, 8), (2, 8)], (30, 110, 200))
+        c.disc(11, 11, 4, (250, 250, 250))
+        c.frame(7, 7, 15, 15, (90, 96, 108))
+        c.rect(11, 8, 11, 11, (40, 40, 40))
+        c.rect(11, 11, 13, 11, (40, 40, 40))
+    return c
+
+
+def write_menu_pictures(out):
+    folder = os.path.join(out, 'menu')
+    os.makedirs(folder, exist_ok=True)
+    for kind in ('nozzle', 'clean', 'align', 'auto_clean'):
+        write_bmp(os.path.join(folder, kind + '.bmp'), menu_picture(kind))
+
+
 def main():
     out = HERE
     write_bmp(os.path.join(out, 'status_ink.bmp'), ink_picture())        # 510
@@ -532,6 +567,7 @@ def main():
     write_sector_pictures(out)                                           # 15110, 15111
     write_tray_icons(out)                                                # 700-702
     write_entry_pictures(out)                                            # 500, 501
+    write_menu_pictures(out)                                             # 920-923
 
 
 if __name__ == '__main__':
