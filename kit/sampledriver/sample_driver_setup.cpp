@@ -111,6 +111,15 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
             return false;
         }
     }
+    // The monitoring service program the preferences install from the install folder.
+    if (!setup.installFolder.empty()) {
+        const std::wstring from = source + L"ZLSRV.EXE";
+        const std::wstring to = setup.installFolder + L"\\ZLSRV.EXE";
+        if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+            *error = Describe(L"CopyFile ZLSRV.EXE");
+            return false;
+        }
+    }
     return true;
 }
 
