@@ -3,8 +3,20 @@
 #include <windows.h>
 
 namespace zel {
+namespace {
+
+bool g_overridden = false;
+InstallPlatform g_override;
+
+}  // namespace
+
+void SetRunningPlatformForTests(const InstallPlatform* platform) {
+    g_overridden = platform != nullptr;
+    if (platform != nullptr) g_override = *platform;
+}
 
 InstallPlatform RunningPlatform() {
+    if (g_overridden) return g_override;
     InstallPlatform platform;
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof(info);

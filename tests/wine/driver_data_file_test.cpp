@@ -139,8 +139,8 @@ TEST(ResourceStrings, GrowTheBufferAndGiveNothingForAMissingOne) {
         LoadLibraryExW((zelkit::DefaultSampleSourceFolder() + L"ZJRES_EN.DLL").c_str(), nullptr,
                        LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(library, nullptr);
-    EXPECT_EQ(LoadResourceString(library, 1000), L"KAVRO ZJ5000 series");
-    const std::wstring long_text = LoadResourceString(library, 1001);
+    EXPECT_EQ(LoadResourceString(library, 1050), L"KAVRO ZJ5000 series");
+    const std::wstring long_text = LoadResourceString(library, 1051);
     EXPECT_GT(long_text.size(), 700u);
     EXPECT_EQ(long_text.substr(0, 4), L"This");
     EXPECT_EQ(long_text.back(), L'.');
@@ -151,7 +151,7 @@ TEST(ResourceStrings, GrowTheBufferAndGiveNothingForAMissingOne) {
         LoadLibraryExW((zelkit::DefaultSampleSourceFolder() + L"ZJRES_JA.DLL").c_str(), nullptr,
                        LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(japanese, nullptr);
-    EXPECT_EQ(LoadResourceString(japanese, 1000), L"KAVRO ZJ5000 \x30B7\x30EA\x30FC\x30BA");
+    EXPECT_EQ(LoadResourceString(japanese, 1050), L"KAVRO ZJ5000 \x30B7\x30EA\x30FC\x30BA");
     FreeLibrary(japanese);
 }
 

@@ -539,6 +539,68 @@ def write_menu_pictures(out):
         write_bmp(os.path.join(folder, kind + '.bmp'), menu_picture(kind))
 
 
+# The monitoring preferences (bitmap library): the notification list's off and on marks (400, two
+# 16-pixel images side by side on the mask colour RGB(0, 0, 128)), the tray icon previews (500
+# without the icon, 501-503 with designs 0-2, 105 x 80 like the entry dialog's frames), and the
+# small icons beside the tray icon switch (611) and the sound switch (612).
+PREVIEW_MASK = (0, 0, 128)
+
+
+def notify_marks():
+    c = Canvas(32, 16, PREVIEW_MASK)
+    # Off: a grey ring.
+    c.disc(7.5, 7.5, 6.5, (140, 146, 156))
+    c.disc(7.5, 7.5, 5, (236, 238, 241))
+    # On: a green disc with a tick.
+    c.disc(23.5, 7.5, 6.5, GREEN)
+    for x, y in [(19, 7), (20, 8), (21, 9), (22, 10), (23, 9), (24, 8), (25, 7), (26, 6),
+                 (27, 5)]:
+        c.rect(x, y, x, y + 1, (255, 255, 255))
+    return c
+
+
+def preview_frame(design):
+    c = Canvas(ENTRY_W, ENTRY_H, (255, 255, 255))
+    printer(c, lamp=GREEN, paper_out=8, ox=0, oy=0, scale=0.62)
+    c.rect(44, 62, 104, 79, (40, 56, 80))
+    c.rect(46, 64, 102, 77, (58, 76, 104))
+    for k in range(3):
+        c.rect(50 + k * 10, 68, 56 + k * 10, 72, (150, 164, 186))
+    if design is not None:
+        c.disc(90, 70, 9, (255, 214, 90))
+        icon = tray_icon(16, design)
+        for y in range(16):
+            for x in range(16):
+                r, g, b, a = icon.px[y][x]
+                if a:
+                    c.put(82 + x, 62 + y, (r, g, b))
+        c.polygon([(70, 40), (78, 40), (78, 52), (82, 52), (74, 60), (66, 52), (70, 52)], BLUE)
+    return c
+
+
+def speaker_icon(size):
+    c = Canvas(size, size, (0, 0, 0), 0)
+    s = size / 16.0
+    c.rect(int(2 * s), int(6 * s), int(5 * s), int(10 * s) - 1, (60, 66, 78))
+    c.polygon([(5 * s, 6 * s), (10 * s, 2 * s), (10 * s, 14 * s), (5 * s, 10 * s)], (60, 66, 78))
+    for k, r in enumerate((3, 5)):
+        for a in range(-3, 4):
+            x = int(10 * s + r * s * (1 - abs(a) / 6.0))
+            c.put(min(size - 1, x), int(8 * s + a * s * (0.6 + k * 0.3)), BLUE)
+    return c
+
+
+def write_preference_pictures(out):
+    folder = os.path.join(out, 'prefs')
+    os.makedirs(folder, exist_ok=True)
+    write_bmp(os.path.join(folder, 'notify_marks.bmp'), notify_marks())         # 400
+    write_bmp(os.path.join(folder, 'preview_off.bmp'), preview_frame(None))     # 500
+    for design in range(3):                                                      # 501-503
+        write_bmp(os.path.join(folder, 'preview_%d.bmp' % design), preview_frame(design))
+    write_ico(os.path.join(folder, 'tray_switch.ico'), [tray_icon(16, 0)])      # 611
+    write_ico(os.path.join(folder, 'sound.ico'), [speaker_icon(16)])            # 612
+
+
 def main():
     out = HERE
     write_bmp(os.path.join(out, 'status_ink.bmp'), ink_picture())        # 510
@@ -568,6 +630,7 @@ def main():
     write_tray_icons(out)                                                # 700-702
     write_entry_pictures(out)                                            # 500, 501
     write_menu_pictures(out)                                             # 920-923
+    write_preference_pictures(out)                                       # 400, 500-503, 611, 612
 
 
 if __name__ == '__main__':
