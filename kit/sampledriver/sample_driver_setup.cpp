@@ -120,6 +120,30 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
             return false;
         }
     }
+    // The bidirectional library's setup program, where the library's install key points.
+    if (!setup.bdApiFolder.empty()) {
+        const std::wstring from = source + L"bdapiset.exe";
+        const std::wstring to = setup.bdApiFolder + L"\\bdapiset.exe";
+        if (!CreateFolderTree(setup.bdApiFolder) || !CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+            *error = Describe(L"CopyFile bdapiset.exe");
+            return false;
+        }
+        HKEY info = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\KAVRO\\BDAPIInfo", 0, nullptr, 0,
+                            KEY_SET_VALUE, nullptr, &info, nullptr) != ERROR_SUCCESS) {
+            *error = Describe(L"RegCreateKeyEx BDAPIInfo");
+            return false;
+        }
+        const DWORD bytes = static_cast<DWORD>((setup.bdApiFolder.size() + 1) * sizeof(wchar_t));
+        const LONG stored =
+            RegSetValueExW(info, L"InstallDir", 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(setup.bdApiFolder.c_str()), bytes);
+        RegCloseKey(info);
+        if (stored != ERROR_SUCCESS) {
+            *error = Describe(L"RegSetValueEx InstallDir");
+            return false;
+        }
+    }
     return true;
 }
 

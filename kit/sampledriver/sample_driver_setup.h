@@ -11,12 +11,15 @@ constexpr wchar_t kSampleDriverName[] = L"KAVRO ZJ5000 series";
 constexpr wchar_t kSamplePrinterName[] = L"KAVRO ZJ5000 series";
 constexpr wchar_t kSampleInstallFolder[] = L"C:\\Program Files\\KAVRO\\ZEL3\\ZJ5000";
 constexpr wchar_t kSampleModelId[] = L"ZJ5000";
+// Where the bidirectional library's setup program is installed.
+constexpr wchar_t kSampleBdApiFolder[] = L"C:\\Program Files\\KAVRO\\BDAPI";
 
 struct SampleDriverSetup {
     std::wstring driverName = kSampleDriverName;
     std::wstring printerName = kSamplePrinterName;
     std::wstring sourceFolder;  // holds ZJDRV.DLL, ZJ5000.INI and ZJINST.DAT
     std::wstring installFolder = kSampleInstallFolder;
+    std::wstring bdApiFolder = kSampleBdApiFolder;  // empty: no setup program
 };
 
 // Adds the driver (its files are copied to the spooler's driver folder) and the printer on port
