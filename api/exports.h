@@ -58,6 +58,13 @@ int WINAPI PrEntryIconDlg(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpsz
 // printer already, a printer this program does not serve, or the spooler failed).
 BOOL WINAPI PrDocumentProperties(LPCWSTR lpszPrnName);
 
+// The printer's monitoring preferences, modally: 0 OK, 1 Cancel (also a masked printer, missing
+// printer information, or a dialog already open for the printer), -3 another end, -1 when the
+// dialog cannot be set up (no resource library).
+int WINAPI PrStartPreference(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
+                             LPCWSTR lpszModelID, LPCWSTR lpszDatFileName,
+                             LPCWSTR lpszResourceName);
+
 // Pointer types for callers that load the library at run time.
 using PrGetPrinterStatusFn = int(WINAPI*)(LPCSTR, LPBYTE*);
 using PrGetPrinterStatus2Fn = int(WINAPI*)(LPCWSTR, LPBYTE*, BYTE*);
@@ -77,4 +84,5 @@ using PrDisplaySpoolJobFn = DWORD(WINAPI*)(LPCWSTR, HWND);
 using PrIconInstallFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR);
 using PrEntryIconDlgFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 using PrDocumentPropertiesFn = BOOL(WINAPI*)(LPCWSTR);
+using PrStartPreferenceFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 }
