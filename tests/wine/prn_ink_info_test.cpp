@@ -30,15 +30,15 @@ class CartridgeTexts : public ::testing::Test {
 
 TEST_F(CartridgeTexts, NameFollowedByTheDriversTypeText) {
     zel::CPrnInkInfo ink(m_resources);
-    const wchar_t* name = ink.GetCardridgeTypeNum(kSamplePrinter, 1000, 0);
+    const wchar_t* name = ink.GetCardridgeTypeNum(kSamplePrinter, 1050, 0);
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name, L"KAVRO ZJ5000 seriesZJI-BK50");
-    EXPECT_EQ(ink.GetCardridgeTypeNum(kSamplePrinter, 1000, 16), nullptr) << "no key for 16";
-    EXPECT_EQ(ink.GetCardridgeTypeNum(kSamplePrinter, 1000, 7), nullptr) << "DY is not listed";
+    EXPECT_EQ(ink.GetCardridgeTypeNum(kSamplePrinter, 1050, 16), nullptr) << "no key for 16";
+    EXPECT_EQ(ink.GetCardridgeTypeNum(kSamplePrinter, 1050, 7), nullptr) << "DY is not listed";
     EXPECT_EQ(ink.GetCardridgeTypeNum(kSamplePrinter, 999, 0), nullptr) << "no such string";
     EXPECT_STREQ(name, L"KAVRO ZJ5000 seriesZJI-BK50") << "a failure keeps the last result";
     // The data file read for one printer does not answer for another.
-    EXPECT_EQ(ink.GetCardridgeTypeNum(L"No such printer", 1000, 0), nullptr);
+    EXPECT_EQ(ink.GetCardridgeTypeNum(L"No such printer", 1050, 0), nullptr);
 }
 
 TEST_F(CartridgeTexts, TypeTextReadVertically) {
