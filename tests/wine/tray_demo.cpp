@@ -39,25 +39,22 @@ HWND VisibleMenu() {
 }
 
 // The status window the host program opened: a visible top-level window whose title names the
-// printer, belonging to neither this program nor the tray program.
+// printer, other than the tray program's.
+BOOL CALLBACK FindStatusWindow(HWND window, LPARAM data) {
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    if (IsWindowVisible(window) && std::wstring(title).find(kPrinter) != std::wstring::npos &&
+        window != TrayWindow()) {
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND StatusWindow() {
-    struct Search {
-        HWND found = nullptr;
-    } search;
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            wchar_t title[256] = {};
-            GetWindowTextW(window, title, 256);
-            if (IsWindowVisible(window) &&
-                std::wstring(title).find(kPrinter) != std::wstring::npos &&
-                window != TrayWindow()) {
-                reinterpret_cast<Search*>(data)->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    HWND found = nullptr;
+    EnumWindows(FindStatusWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 // The lower right part of the screen, where the task bar's notification area and the tray menu

@@ -33,23 +33,21 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds) {
 }
 
 // The tray windows of other processes: one per running tray program.
+BOOL CALLBACK CollectTrayProgramWindow(HWND window, LPARAM data) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (std::wstring(name) == zel::kTrayWindowClass && process != GetCurrentProcessId()) {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+    }
+    return TRUE;
+}
+
 std::vector<HWND> TrayProgramWindows() {
-    struct Search {
-        std::vector<HWND> found;
-    } search;
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (std::wstring(name) == zel::kTrayWindowClass && process != GetCurrentProcessId()) {
-                reinterpret_cast<Search*>(data)->found.push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> found;
+    EnumWindows(CollectTrayProgramWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 class TrayProcess : public ::testing::Test {
