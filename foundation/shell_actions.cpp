@@ -54,6 +54,13 @@ class WindowsShellActions : public ShellActions {
             ShellExecuteW(owner, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     }
 
+    INT_PTR OpenProgram(HWND owner, const std::wstring& program,
+                        const std::wstring& parameters) override {
+        return reinterpret_cast<INT_PTR>(ShellExecuteW(
+            owner, L"open", program.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+            nullptr, SW_SHOWNORMAL));
+    }
+
     bool OpenPrinterQueue(HWND owner, const std::wstring& printerName) override {
         return SHInvokePrinterCommandW(owner, PRINTACTION_OPEN, printerName.c_str(), nullptr,
                                        TRUE) != FALSE;

@@ -8,6 +8,7 @@
 #include "foundation/program_start.h"
 #include "foundation/registry_key.h"
 #include "foundation/registry_redirect.h"
+#include "foundation/shell_actions.h"
 #include "foundation/tray_log.h"
 #include "tray/maintenance_call.h"
 #include "tray/menu_description.h"
@@ -288,13 +289,8 @@ bool RunMenuAction(const MenuAction& action, HWND owner, CUtyCall& utility) {
     switch (action.kind) {
         case MenuAction::Kind::kNothing: return false;
         case MenuAction::Kind::kUtilityCall: return utility.Start(action.commandText);
-        case MenuAction::Kind::kShellOpen: {
-            const INT_PTR result = reinterpret_cast<INT_PTR>(
-                ShellExecuteW(owner, L"open", action.program.c_str(),
-                              action.parameters.empty() ? nullptr : action.parameters.c_str(),
-                              nullptr, SW_SHOWNORMAL));
-            return result > 32;
-        }
+        case MenuAction::Kind::kShellOpen:
+            return CurrentShellActions().OpenProgram(owner, action.program, action.parameters) > 32;
         case MenuAction::Kind::kStartProgram: return StartProgram(action.commandLine);
         case MenuAction::Kind::kStartWithParameterFile:
             return StartProgramWithParameterFile(action.program, action.parameterText);

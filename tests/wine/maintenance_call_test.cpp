@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/shell_actions.h"
 #include "tray/extension_menu.h"
 #include "tray/maintenance_call.h"
 
@@ -268,6 +269,40 @@ TEST(ExtensionMenu, ChosenItemsSayWhatToStart) {
 
     EXPECT_EQ(extension.OnUniAux(940, L"USB001").kind, MenuAction::Kind::kNothing);
     EXPECT_EQ(extension.OnUniAux(900, L"USB001").kind, MenuAction::Kind::kNothing);
+}
+
+// The shell's part of a chosen item goes through the shell seam, never straight to the shell.
+class ShellOpenRecorder : public ShellActions {
+  public:
+    std::vector<std::wstring> opened;
+    INT_PTR answer = 42;
+    INT_PTR OpenAddress(HWND, const std::wstring&) override { return 0; }
+    INT_PTR OpenProgram(HWND, const std::wstring& program,
+                        const std::wstring& parameters) override {
+        opened.push_back(program + L"|" + parameters);
+        return answer;
+    }
+    bool OpenPrinterQueue(HWND, const std::wstring&) override { return false; }
+    HWND HtmlHelp(HWND, const std::wstring&, UINT, DWORD_PTR) override { return nullptr; }
+    bool WinHelp(HWND, const std::wstring&, UINT, ULONG_PTR) override { return false; }
+};
+
+TEST(ExtensionMenu, ShellItemsOpenThroughTheShellSeam) {
+    ExtensionMenu extension(SampleSource(true), L"Zel Printer", L"Zel Driver", L"ZL-100", false,
+                            nullptr);
+    TableResources resources;
+    HMENU menu = CreatePopupMenu();
+    extension.AddExMenu(menu, resources);  // learns the update program's name
+    DestroyMenu(menu);
+    ShellOpenRecorder shell;
+    SetShellActionsForTests(&shell);
+    CUtyCall utility(L"Zel Printer", nullptr);
+    EXPECT_TRUE(RunMenuAction(extension.OnUniAux(960, L"USB001"), nullptr, utility));
+    shell.answer = 2;  // file not found
+    EXPECT_FALSE(RunMenuAction(extension.OnUniAux(930, L"USB001"), nullptr, utility));
+    SetShellActionsForTests(nullptr);
+    EXPECT_EQ(shell.opened,
+              (std::vector<std::wstring>{L"prog|a b", L"C:\\Up Date\\zlupd.exe|/auto"}));
 }
 
 TEST(ExtensionMenu, MeasuresOnlyItsOwnItems) {

@@ -68,6 +68,12 @@ INT_PTR RecordingShellActions::OpenAddress(HWND owner, const std::wstring& addre
     return openAddressAnswer;
 }
 
+INT_PTR RecordingShellActions::OpenProgram(HWND owner, const std::wstring& program,
+                                           const std::wstring& parameters) {
+    Record({ShellCall::Kind::kOpenProgram, owner, program, 0, 0, parameters});
+    return openAddressAnswer;
+}
+
 bool RecordingShellActions::OpenPrinterQueue(HWND owner, const std::wstring& printerName) {
     Record({ShellCall::Kind::kOpenPrinterQueue, owner, printerName, 0, 0});
     return printerQueueAnswer;

@@ -71,12 +71,13 @@ class RecordingSoundPlayer : public zel::SoundPlayer {
 };
 
 struct ShellCall {
-    enum class Kind { kOpenAddress, kOpenPrinterQueue, kHtmlHelp, kWinHelp };
+    enum class Kind { kOpenAddress, kOpenProgram, kOpenPrinterQueue, kHtmlHelp, kWinHelp };
     Kind kind;
     HWND owner;
-    std::wstring target;  // the address, printer name or help file
-    UINT command;         // help command; 0 for the others
-    ULONG_PTR data;       // help data; 0 for the others
+    std::wstring target;                       // the address, printer name or help file
+    UINT command;                              // help command; 0 for the others
+    ULONG_PTR data;                            // help data; 0 for the others
+    std::wstring parameters = std::wstring();  // the program's parameters
 };
 
 class RecordingShellActions : public zel::ShellActions {
@@ -85,6 +86,8 @@ class RecordingShellActions : public zel::ShellActions {
     ~RecordingShellActions() override;
 
     INT_PTR OpenAddress(HWND owner, const std::wstring& address) override;
+    INT_PTR OpenProgram(HWND owner, const std::wstring& program,
+                        const std::wstring& parameters) override;
     bool OpenPrinterQueue(HWND owner, const std::wstring& printerName) override;
     HWND HtmlHelp(HWND caller, const std::wstring& file, UINT command, DWORD_PTR data) override;
     bool WinHelp(HWND owner, const std::wstring& file, UINT command, ULONG_PTR data) override;
