@@ -1,8 +1,9 @@
 // ZLRUN.EXE, the stand-in for the maker's host program: it records how it was started and opens
-// what the parameter file asks for. "/TD" (the tray icon's entry dialog), "/E" (the monitoring
-// preferences) and "/SPL" (the print queue the status window asks for) are recorded only; a
-// printer ("/P", or a port "/O") gets its status window through the monitor library's
-// PrStartView, whose answer becomes the exit code.
+// what the parameter file asks for. "/TD" (the tray icon's entry dialog) and "/SPL" (the print
+// queue the status window asks for) are recorded only; "/E" (the monitoring preferences) is
+// recorded, and opened through the monitor library's PrStartPreference when ZEL_HOST_PREFERENCES
+// is 1 (the demo; tests leave no dialog behind); a printer ("/P", or a port "/O") gets its status
+// window through the monitor library's PrStartView. The library's answer becomes the exit code.
 //
 // Besides the shared options, a parameter file may give "/DF" (data file), "/RES" (resource
 // library), "/V" (view type, default 2), and "/JOB" with "/JOBOPT" (a print request for view
@@ -37,6 +38,7 @@ constexpr DWORD kMaxParameterFileBytes = 64 * 1024;
 
 using PrStartViewFn = int(WINAPI*)(int, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR,
                                    LPCVOID, DWORD);
+using PrStartPreferenceFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 
 std::wstring Environment(const wchar_t* name) {
     wchar_t value[MAX_PATH] = {};
@@ -110,38 +112,76 @@ HMODULE LoadMonitorLibrary() {
     return zel::LoadOutsideLibrary(L"zelmon.dll");
 }
 
-// The status window for the printer; names not given are found as the driver's programs find
-// them: the spooler for driver and port, the install data for the model, the driver data file
-// and the resource library.
-int OpenStatusWindow(const std::vector<zelkit::HostOption>& options) {
-    const std::wstring printer = OptionValue(options, L"P");
-    std::wstring driver = OptionValue(options, L"D");
-    std::wstring port = OptionValue(options, L"O");
-    std::wstring model = OptionValue(options, L"M");
-    std::wstring dataFile = OptionValue(options, L"DF");
-    std::wstring resources = OptionValue(options, L"RES");
-    const std::wstring viewText = OptionValue(options, L"V");
-    const int viewType = viewText.empty() ? 2 : _wtoi(viewText.c_str());
+// The names the monitor library's windows take. Those not given are found as the driver's
+// programs find them: the spooler for driver and port, the install data for the model, the driver
+// data file and the resource library.
+struct PrinterNames {
+    std::wstring printer, driver, port, model, dataFile, resources;
+};
 
-    if (!printer.empty()) {
-        if (const auto info = zel::ReadPrinterInfo(printer)) {
-            if (driver.empty()) driver = info->driverName;
-            if (port.empty()) port = info->portName;
+PrinterNames ResolveNames(const std::vector<zelkit::HostOption>& options) {
+    PrinterNames names{OptionValue(options, L"P"),  OptionValue(options, L"D"),
+                       OptionValue(options, L"O"),  OptionValue(options, L"M"),
+                       OptionValue(options, L"DF"), OptionValue(options, L"RES")};
+    if (!names.printer.empty()) {
+        if (const auto info = zel::ReadPrinterInfo(names.printer)) {
+            if (names.driver.empty()) names.driver = info->driverName;
+            if (names.port.empty()) names.port = info->portName;
         }
     }
-    if (model.empty() && !driver.empty()) {
-        model = printer.empty() ? zel::GetPrivateRegStringByDriver(
-                                      driver, zel::ZelDriverKey(driver), zel::layout::kModelId)
-                                : zel::GetPrivateRegString(printer, zel::ZelDriverKey(driver),
-                                                           zel::layout::kModelId);
+    if (names.model.empty() && !names.driver.empty()) {
+        const std::wstring driverKey = zel::ZelDriverKey(names.driver);
+        names.model =
+            names.printer.empty()
+                ? zel::GetPrivateRegStringByDriver(names.driver, driverKey, zel::layout::kModelId)
+                : zel::GetPrivateRegString(names.printer, driverKey, zel::layout::kModelId);
     }
-    if (dataFile.empty()) {
-        if (const auto found = zel::GetProfilePath(driver, model, printer)) dataFile = *found;
+    if (names.dataFile.empty()) {
+        if (const auto found = zel::GetProfilePath(names.driver, names.model, names.printer)) {
+            names.dataFile = *found;
+        }
     }
-    if (resources.empty()) zel::GetResPath(driver, model, printer, &resources);
-    Log(L"status window: printer \"" + printer + L"\", driver \"" + driver + L"\", port \"" + port +
-        L"\", model \"" + model + L"\", data file \"" + dataFile + L"\", resources \"" + resources +
-        L"\", view " + std::to_wstring(viewType));
+    if (names.resources.empty()) {
+        zel::GetResPath(names.driver, names.model, names.printer, &names.resources);
+    }
+    return names;
+}
+
+std::wstring Describe(const PrinterNames& names) {
+    return L"printer \"" + names.printer + L"\", driver \"" + names.driver + L"\", port \"" +
+           names.port + L"\", model \"" + names.model + L"\", data file \"" + names.dataFile +
+           L"\", resources \"" + names.resources + L"\"";
+}
+
+// The monitoring preferences for the printer, as the library shows them.
+int OpenPreferences(const std::vector<zelkit::HostOption>& options) {
+    const PrinterNames names = ResolveNames(options);
+    Log(L"preferences window: " + Describe(names));
+    HMODULE monitor = LoadMonitorLibrary();
+    if (monitor == nullptr) {
+        Log(L"no monitor library");
+        return 1;
+    }
+    const auto start = reinterpret_cast<PrStartPreferenceFn>(
+        reinterpret_cast<void*>(GetProcAddress(monitor, "PrStartPreference")));
+    int result = 1;
+    if (start == nullptr) {
+        Log(L"no PrStartPreference");
+    } else {
+        result = start(names.printer.c_str(), names.driver.c_str(), names.port.c_str(),
+                       names.model.c_str(), names.dataFile.c_str(), names.resources.c_str());
+        Log(L"PrStartPreference: " + std::to_wstring(result));
+    }
+    FreeLibrary(monitor);
+    return result;
+}
+
+// The status window for the printer.
+int OpenStatusWindow(const std::vector<zelkit::HostOption>& options) {
+    const PrinterNames names = ResolveNames(options);
+    const std::wstring viewText = OptionValue(options, L"V");
+    const int viewType = viewText.empty() ? 2 : _wtoi(viewText.c_str());
+    Log(L"status window: " + Describe(names) + L", view " + std::to_wstring(viewType));
 
     HMODULE monitor = LoadMonitorLibrary();
     if (monitor == nullptr) {
@@ -171,9 +211,9 @@ int OpenStatusWindow(const std::vector<zelkit::HostOption>& options) {
         Log(L"print request: job " + job + L", " + std::to_wstring(request.size()) + L" bytes");
     }
     const int result =
-        start(viewType, printer.c_str(), driver.c_str(), port.c_str(), model.c_str(),
-              dataFile.c_str(), resources.c_str(), request.empty() ? nullptr : request.data(),
-              static_cast<DWORD>(request.size()));
+        start(viewType, names.printer.c_str(), names.driver.c_str(), names.port.c_str(),
+              names.model.c_str(), names.dataFile.c_str(), names.resources.c_str(),
+              request.empty() ? nullptr : request.data(), static_cast<DWORD>(request.size()));
     Log(L"PrStartView: " + std::to_wstring(result));
     FreeLibrary(monitor);
     return result;
@@ -206,7 +246,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     if (zelkit::FindHostOption(options, L"E") != nullptr) {
         Log(L"preferences: " + printer);
-        return 0;
+        return Environment(L"ZEL_HOST_PREFERENCES") == L"1" ? OpenPreferences(options) : 0;
     }
     // The status window's print-queue button: a real host program opens the queue; opening a
     // status window here would answer the window with a second one.

@@ -1,7 +1,9 @@
 // The tray program's tour for scripts/demo, inside Wine's own desktop: the printer's tray program
 // is started as the monitor library starts it, its icon shows in the task bar's notification
 // area, its menu opens on the icon, the printer's item opens the status window through the host
-// program, and masking the printer takes the icon away. Each step is saved as a picture.
+// program, the preferences item opens the monitoring preferences, where a person's keys switch a
+// notification on and choose another icon design, which the icon then shows; masking the printer
+// takes the icon away. Each step is saved as a picture.
 //   zel_tray_demo.exe FOLDER
 #include <windows.h>
 #include <winspool.h>
@@ -22,6 +24,9 @@ namespace {
 constexpr wchar_t kPrinter[] = L"KAVRO ZJ5000 series";
 constexpr UINT kIconCallback = WM_USER + 100;
 constexpr UINT kCommandStatusWindow = 900;
+constexpr UINT kCommandPreferences = 901;
+constexpr int kNotificationList = 200;
+constexpr int kIconDesignList = 205;
 
 bool WaitFor(const std::function<bool()>& done, int milliseconds) {
     for (int waited = 0; waited < milliseconds; waited += 100) {
@@ -55,6 +60,36 @@ HWND StatusWindow() {
     HWND found = nullptr;
     EnumWindows(FindStatusWindow, reinterpret_cast<LPARAM>(&found));
     return found;
+}
+
+// The monitoring preferences the host program opened for the printer.
+BOOL CALLBACK FindPreferences(HWND window, LPARAM data) {
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    const std::wstring text(title);
+    if (IsWindowVisible(window) && text.find(L"Preferences") != std::wstring::npos &&
+        text.find(kPrinter) != std::wstring::npos) {
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND Preferences() {
+    HWND found = nullptr;
+    EnumWindows(FindPreferences, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void PressKey(WORD key) {
+    INPUT strokes[2] = {};
+    strokes[0].type = INPUT_KEYBOARD;
+    strokes[0].ki.wVk = key;
+    strokes[1].type = INPUT_KEYBOARD;
+    strokes[1].ki.wVk = key;
+    strokes[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, strokes, sizeof(INPUT));
+    Sleep(300);
 }
 
 // The lower right part of the screen, where the task bar's notification area and the tray menu
@@ -127,7 +162,11 @@ int wmain(int argc, wchar_t** argv) {
     zel::RegistryKey user(HKEY_CURRENT_USER, userKey, false, KEY_ALL_ACCESS);
     user.SetDword(zel::layout::kTrayIconEnable, 1);
     user.SetDword(zel::layout::kTrayIconSelected, 0);
+    zel::RegistryKey(HKEY_CURRENT_USER, userKey + L"\\" + zel::layout::kNotifyKey, true)
+        .SetDword(L"501", 0);
     SetMask(0);
+    // The host program the menu starts opens the preferences, not only records them.
+    SetEnvironmentVariableW(L"ZEL_HOST_PREFERENCES", L"1");
 
     if (!zel::StartTrayIconExe(true, kPrinter, kPrinter, L"FILE:", L"ZJ5000")) {
         return Fail("the tray program could not start");
@@ -160,11 +199,48 @@ int wmain(int argc, wchar_t** argv) {
     PostMessageW(StatusWindow(), WM_CLOSE, 0, 0);
     WaitFor([] { return StatusWindow() == nullptr; }, 10000);
 
+    // The preferences item: from the keyboard, the last notification (the ink absorber) is switched
+    // on and the next icon design chosen; then OK.
+    PostMessageW(TrayWindow(), WM_COMMAND, kCommandPreferences, 0);
+    if (!WaitFor([] { return Preferences() != nullptr; }, 30000)) {
+        return Fail("the preferences did not open from the menu");
+    }
+    const HWND preferences = Preferences();
+    Sleep(1500);
+    SetForegroundWindow(preferences);
+    SendMessageW(preferences, WM_NEXTDLGCTL,
+                 reinterpret_cast<WPARAM>(GetDlgItem(preferences, kNotificationList)), TRUE);
+    PressKey(VK_END);
+    PressKey(VK_SPACE);
+    SendMessageW(preferences, WM_NEXTDLGCTL,
+                 reinterpret_cast<WPARAM>(GetDlgItem(preferences, kIconDesignList)), TRUE);
+    PressKey(VK_RIGHT);
+    Sleep(800);
+    Save(folder, L"tray-demo-4-preferences.png", "preferences changed",
+         zeltest::CaptureWindow(preferences));
+    PostMessageW(preferences, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(preferences, IDOK)));
+    if (!WaitFor([] { return Preferences() == nullptr; }, 15000)) {
+        return Fail("the preferences did not close on OK");
+    }
+    const DWORD design = zel::RegistryKey(HKEY_CURRENT_USER, userKey, false, KEY_READ)
+                             .QueryDword(zel::layout::kTrayIconSelected, 99);
+    const DWORD absorber =
+        zel::RegistryKey(HKEY_CURRENT_USER, userKey + L"\\" + zel::layout::kNotifyKey, false,
+                         KEY_READ)
+            .QueryDword(L"501", 99);
+    std::printf("  stored: icon design %lu, ink absorber notification %lu\n",
+                static_cast<unsigned long>(design), static_cast<unsigned long>(absorber));
+    // OK starts the tray program again, which has the running one show the new design.
+    Sleep(3000);
+    Save(folder, L"tray-demo-5-new-icon.png", "new icon design", Enlarged(LowerRight(200, 48), 3));
+    if (design != 1 || absorber != 1) return Fail("the preferences did not store the changes");
+
     // Masking the printer ends the program within its mask check; the icon goes.
     SetMask(1);
     const bool ended = WaitFor([] { return TrayWindow() == nullptr; }, 15000);
     Sleep(800);
-    Save(folder, L"tray-demo-4-masked.png", "icon gone (masked)", Enlarged(LowerRight(200, 48), 3));
+    Save(folder, L"tray-demo-6-masked.png", "icon gone (masked)", Enlarged(LowerRight(200, 48), 3));
     SetMask(0);
     if (!ended) return Fail("the masked printer's tray program did not end");
     std::printf("the tray program ended when the printer was masked\n");
