@@ -9,10 +9,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "api/exports.h"
+#include "foundation/administrator_membership.h"
 #include "foundation/monitor_map.h"
 #include "foundation/printer_lists.h"
 #include "foundation/registry_key.h"
@@ -20,6 +24,7 @@
 #include "foundation/system_version.h"
 #include "foundation/text_convert.h"
 #include "kit/sampledriver/sample_driver_setup.h"
+#include "prefs/monitoring_service.h"
 #include "prefs/status_monitor_setting.h"
 #include "tests/wine/kit_fixture.h"
 #include "tests/wine/recording_seams.h"
@@ -407,6 +412,253 @@ TEST_F(Preferences, OkWithoutTheStoredSettingsKeepsTheTrayIconRegistration) {
     EXPECT_EQ(RunValue(), entry);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(zeltest::ReadFileBytes(RecordLogPath()), "") << "no tray program started";
+}
+
+// Shared printers' monitoring through check box 208: the machine keys that route sharing and
+// hold the agent's permission are made for each test, the kit's bdapiset.exe (where the sample
+// setup's InstallDir points), ZJAGENT.DLL and ZLSRV.EXE do the switching, and the monitoring
+// service is looked for in Wine's service manager.
+constexpr wchar_t kServiceName[] = L"KAVRO_PM_RPCV2_01";
+constexpr wchar_t kBdPrinterKey[] = L"Software\\KAVRO\\BDPrinter";
+constexpr wchar_t kBdPrinter4Key[] = L"Software\\KAVRO\\BDPrinter4";
+
+bool MachineKeyExists(const wchar_t* path) {
+    return zel::RegistryKey(HKEY_LOCAL_MACHINE, path, false, KEY_READ).IsOpen();
+}
+
+// Stops and deletes the service without the code under test.
+void DeleteServiceIfPresent(const wchar_t* name) {
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (manager == nullptr) return;
+    SC_HANDLE service = OpenServiceW(manager, name, SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE);
+    if (service != nullptr) {
+        SERVICE_STATUS status{};
+        ControlService(service, SERVICE_CONTROL_STOP, &status);
+        for (int poll = 0; poll < 200; ++poll) {
+            if (!QueryServiceStatus(service, &status) || status.dwCurrentState == SERVICE_STOPPED) {
+                break;
+            }
+            Sleep(50);
+        }
+        DeleteService(service);
+        CloseServiceHandle(service);
+    }
+    CloseServiceHandle(manager);
+}
+
+class SharedPrinters : public Preferences {
+  protected:
+    void SetUp() override {
+        Preferences::SetUp();
+        const std::wstring stem = zeltest::TempFolder() + L"zeltest-prefs-shared-" +
+                                  std::to_wstring(GetCurrentProcessId());
+        m_setupLog = stem + L".setup.log";
+        m_serviceLog = stem + L".zlsrv.log";
+        m_agentState = stem + L".agent.state";
+        for (const std::wstring& file : {m_setupLog, m_serviceLog, m_agentState}) {
+            DeleteFileW(file.c_str());
+        }
+        SetEnvironmentVariableW(L"ZEL_BDAPISET_LOG", m_setupLog.c_str());
+        SetEnvironmentVariableW(L"ZEL_MONITOR_SERVICE_LOG", m_serviceLog.c_str());
+        SetEnvironmentVariableW(L"ZEL_AGENT_STATE", m_agentState.c_str());
+        m_hadBdPrinter = MachineKeyExists(kBdPrinterKey);
+        m_hadBdPrinter4 = MachineKeyExists(kBdPrinter4Key);
+        ASSERT_FALSE(MachineKeyExists(layout::kBdRequestRouterKey));
+        ASSERT_FALSE(MachineKeyExists(layout::kShare4Key));
+        ASSERT_EQ(zel::MonitoringService(kSampleDriverName, kSamplePrinterName).ChkSRP(),
+                  zel::MonitoringService::kNotInstalled);
+    }
+    void TearDown() override {
+        zel::SetAdministratorForTests(-1);
+        DeleteServiceIfPresent(kServiceName);
+        const std::wstring copy =
+            zel::MonitoringService(kSampleDriverName, kSamplePrinterName).DestinationPath();
+        for (int i = 0; i < 100 && !DeleteFileW(copy.c_str()) &&
+                        GetFileAttributesW(copy.c_str()) != INVALID_FILE_ATTRIBUTES;
+             ++i) {
+            Sleep(50);
+        }
+        for (const wchar_t* key :
+             {layout::kBdRequestRouterKey, layout::kSAgent2Key, layout::kShare4Key}) {
+            RegDeleteTreeW(HKEY_LOCAL_MACHINE, key);
+        }
+        if (!m_hadBdPrinter) RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBdPrinterKey);
+        if (!m_hadBdPrinter4) RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBdPrinter4Key);
+        m_installData.reset();
+        for (const wchar_t* name :
+             {L"ZEL_BDAPISET_LOG", L"ZEL_MONITOR_SERVICE_LOG", L"ZEL_AGENT_STATE"}) {
+            SetEnvironmentVariableW(name, nullptr);
+        }
+        for (const std::wstring& file : {m_setupLog, m_serviceLog, m_agentState}) {
+            for (int i = 0; i < 20 && !DeleteFileW(file.c_str()) &&
+                            GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+                 ++i) {
+                Sleep(100);
+            }
+        }
+        Preferences::TearDown();
+    }
+
+    // The driver's install data with the tray program recorder and these changes.
+    void UseInstallData(std::map<std::string, std::optional<std::string>> changes) {
+        changes["ZL_ICON"] = "\"" + Narrow(HostPath(ZEL_RECORDER_PATH)) + "\"";
+        m_installData.reset();  // the earlier change goes back first
+        m_installData = std::make_unique<zeltest::ScopedFileContent>(
+            zeltest::InstalledDriverFolder() + L"\\ZJINST.DAT",
+            zeltest::SampleInstallData(changes));
+    }
+    // Sharing routed through the request router and the generation-2 agent's permission.
+    void RouteSharing(int generation, DWORD allowMonitoring) {
+        UseInstallData({{"BDAPI_VERSION", std::to_string(generation)}});
+        zel::RegistryKey(HKEY_LOCAL_MACHINE, layout::kBdRequestRouterKey, true)
+            .SetString(L"BDP01", L"SHARE");
+        zel::RegistryKey(HKEY_LOCAL_MACHINE, layout::kSAgent2Key, true)
+            .SetDword(L"AllowMonitoring", allowMonitoring);
+    }
+
+    int ServiceState() const {
+        return zel::MonitoringService(kSampleDriverName, kSamplePrinterName).ChkSRP();
+    }
+    // Polls the service 50 ms apart, at most 10 s, until installed (true) or gone (false).
+    bool WaitForService(bool installed) const {
+        for (int poll = 0; poll < 200; ++poll) {
+            if ((ServiceState() > 0) == installed) return true;
+            Sleep(50);
+        }
+        return false;
+    }
+    // A log once it holds what is wanted (or what it holds after 10 s).
+    static std::string WaitForLog(const std::wstring& path, const std::string& wanted) {
+        std::string log;
+        for (int i = 0; i < 100; ++i) {
+            log = zeltest::ReadFileBytes(path);
+            if (log.find(wanted) != std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return log;
+    }
+
+    std::unique_ptr<zeltest::ScopedFileContent> m_installData;
+    std::wstring m_setupLog;
+    std::wstring m_serviceLog;
+    std::wstring m_agentState;
+    bool m_hadBdPrinter = false;
+    bool m_hadBdPrinter4 = false;
+};
+
+const std::string kServiceInstalled = "install KAVRO_PM_RPCV2_01 by ";
+const std::string kServiceRemoved = "remove KAVRO_PM_RPCV2_01 by ";
+
+TEST_F(SharedPrinters, SwitchedOnTheSetupProgramRunsUnderTheWaitDialogAndTheServiceIsInstalled) {
+    RouteSharing(2, 0);
+    PreferencesRun run;
+    const HWND dialog = run.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    const HWND check = GetDlgItem(dialog, 208);
+    EXPECT_TRUE(IsWindowVisible(check));
+    EXPECT_TRUE(IsWindowEnabled(check));
+    EXPECT_FALSE(Checked(dialog, 208)) << "the agent may not monitor yet";
+    Click(dialog, 208);
+    EXPECT_TRUE(Checked(dialog, 208));
+    SetForegroundWindow(dialog);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(zeltest::WritePng(zeltest::ScreenshotFolder() + L"preferences-shared.png",
+                                  zeltest::CaptureWindow(dialog)));
+    EXPECT_EQ(ServiceState(), zel::MonitoringService::kNotInstalled) << "nothing before OK";
+    Click(dialog, IDOK);
+    EXPECT_EQ(run.Join(), 0);
+
+    const std::string setup = WaitForLog(m_setupLog, "\n\n");
+    EXPECT_NE(setup.find(" /Agt=On\narguments: ok\n"), std::string::npos) << setup;
+    EXPECT_EQ(setup.find("/Ret=WM:0;"), std::string::npos)
+        << "started by the wait dialog, which waits for its answer: " << setup;
+    EXPECT_TRUE(WaitForService(true));
+    EXPECT_EQ(WaitForLog(m_serviceLog, ": ok\n").rfind(kServiceInstalled, 0), 0u)
+        << zeltest::ReadFileBytes(m_serviceLog);
+}
+
+TEST_F(SharedPrinters, SwitchedOffTheSetupProgramRunsAndTheServiceIsRemoved) {
+    RouteSharing(2, 1);
+    PreferencesRun run;
+    const HWND dialog = run.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 208)));
+    EXPECT_TRUE(Checked(dialog, 208)) << "the agent's permission";
+    // Monitoring is allowed and the service missing: opening installs it.
+    EXPECT_TRUE(WaitForService(true));
+    Click(dialog, 208);
+    Click(dialog, IDOK);
+    EXPECT_EQ(run.Join(), 0);
+
+    EXPECT_NE(WaitForLog(m_setupLog, "\n\n").find(" /Agt=Off\narguments: ok\n"), std::string::npos)
+        << zeltest::ReadFileBytes(m_setupLog);
+    EXPECT_TRUE(WaitForService(false));
+    const std::string log = WaitForLog(m_serviceLog, kServiceRemoved);
+    EXPECT_EQ(log.rfind(kServiceInstalled, 0), 0u) << log;
+    EXPECT_NE(log.find("\n" + kServiceRemoved), std::string::npos) << log;
+}
+
+TEST_F(SharedPrinters, CancelSwitchesNothing) {
+    RouteSharing(2, 0);
+    PreferencesRun run;
+    const HWND dialog = run.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    Click(dialog, 208);
+    Click(dialog, IDCANCEL);
+    EXPECT_EQ(run.Join(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(zeltest::ReadFileBytes(m_setupLog), "");
+    EXPECT_EQ(ServiceState(), zel::MonitoringService::kNotInstalled);
+    EXPECT_EQ(zeltest::ReadFileBytes(m_serviceLog), "");
+}
+
+// The third generation never monitors shared printers; a user outside the Administrators group
+// sees the permission but may not change it, and no service is touched for him.
+TEST_F(SharedPrinters, ThirdGenerationAndOrdinaryUsersGetTheCheckDisabled) {
+    const struct {
+        int generation;
+        bool administrator;
+        bool checked;
+    } cases[] = {{3, true, false}, {2, false, true}};
+    for (const auto& c : cases) {
+        RouteSharing(c.generation, 1);
+        zel::SetAdministratorForTests(c.administrator ? 1 : 0);
+        PreferencesRun run;
+        const HWND dialog = run.WaitForDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 208))) << c.generation;
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 208))) << c.generation;
+        EXPECT_EQ(Checked(dialog, 208), c.checked) << c.generation;
+        Click(dialog, IDOK);
+        EXPECT_EQ(run.Join(), 0);
+        zel::SetAdministratorForTests(-1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(zeltest::ReadFileBytes(m_setupLog), "") << c.generation;
+        EXPECT_EQ(ServiceState(), zel::MonitoringService::kNotInstalled) << c.generation;
+        EXPECT_EQ(zeltest::ReadFileBytes(m_serviceLog), "") << c.generation;
+    }
+}
+
+// The fourth generation: sharing routed by its own key, the permission and the switch through
+// the status agent's control library that the install data names.
+TEST_F(SharedPrinters, FourthGenerationSwitchesOnThroughTheAgent) {
+    UseInstallData({{"BDAPI_VERSION", "4"},
+                    {"SAgentType", "1"},
+                    {"SAgentControlDll",
+                     "\"" + Narrow(zelkit::DefaultSampleSourceFolder() + L"ZJAGENT.DLL") + "\""}});
+    zel::RegistryKey(HKEY_LOCAL_MACHINE, layout::kShare4Key, true);
+    PreferencesRun run;
+    const HWND dialog = run.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 208)));
+    EXPECT_FALSE(Checked(dialog, 208)) << "the agent is not installed";
+    Click(dialog, 208);
+    Click(dialog, IDOK);
+    EXPECT_EQ(run.Join(), 0);
+    EXPECT_EQ(zeltest::ReadFileBytes(m_agentState), "1") << "installed and started";
+    EXPECT_TRUE(WaitForService(true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(zeltest::ReadFileBytes(m_setupLog), "") << "the setup program was not started";
 }
 
 }  // namespace
