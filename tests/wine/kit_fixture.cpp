@@ -109,4 +109,23 @@ std::string SampleScenario(const std::string& deviceId, const std::string& chann
            "status 0 text @BDC ST\\r\\nST:04;IQ:4B283C14;\\r\\n\\x0C\n" + extraLines;
 }
 
+void DeleteServiceIfPresent(const wchar_t* name) {
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (manager == nullptr) return;
+    SC_HANDLE service = OpenServiceW(manager, name, SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE);
+    if (service != nullptr) {
+        SERVICE_STATUS status{};
+        ControlService(service, SERVICE_CONTROL_STOP, &status);
+        for (int poll = 0; poll < 200; ++poll) {
+            if (!QueryServiceStatus(service, &status) || status.dwCurrentState == SERVICE_STOPPED) {
+                break;
+            }
+            Sleep(50);
+        }
+        DeleteService(service);
+        CloseServiceHandle(service);
+    }
+    CloseServiceHandle(manager);
+}
+
 }  // namespace zeltest

@@ -71,4 +71,7 @@ std::string ReadFileBytes(const std::wstring& path);
 void WriteFileBytes(const std::wstring& path, const std::string& content);
 std::wstring TempFolder();
 
+// Stops and deletes a service a test left behind, without the code under test.
+void DeleteServiceIfPresent(const wchar_t* name);
+
 }  // namespace zeltest

@@ -75,26 +75,6 @@ int WaitForState(const MonitoringService& service, int wanted) {
     return state;
 }
 
-// Stops and deletes a service the test left behind, without the program under test.
-void DeleteServiceIfPresent(const wchar_t* name) {
-    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-    if (manager == nullptr) return;
-    SC_HANDLE service = OpenServiceW(manager, name, SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE);
-    if (service != nullptr) {
-        SERVICE_STATUS status{};
-        ControlService(service, SERVICE_CONTROL_STOP, &status);
-        for (int poll = 0; poll < 200; ++poll) {
-            if (!QueryServiceStatus(service, &status) || status.dwCurrentState == SERVICE_STOPPED) {
-                break;
-            }
-            Sleep(50);
-        }
-        DeleteService(service);
-        CloseServiceHandle(service);
-    }
-    CloseServiceHandle(manager);
-}
-
 // Deletes a file once the process that ran it has let it go.
 void DeleteFileWhenFree(const std::wstring& path) {
     for (int attempt = 0; attempt < 100 && !DeleteFileW(path.c_str()); ++attempt) {
@@ -119,7 +99,8 @@ class MonitoringServiceTest : public ::testing::Test {
 
     void TearDown() override {
         SetAdministratorForTests(-1);
-        for (const wchar_t* name : {kDefaultName, kConfiguredName}) DeleteServiceIfPresent(name);
+        for (const wchar_t* name : {kDefaultName, kConfiguredName})
+            zeltest::DeleteServiceIfPresent(name);
         for (const std::wstring& path : m_created) DeleteFileWhenFree(path);
         for (const std::wstring& folder : m_createdFolders) RemoveDirectoryW(folder.c_str());
         SetEnvironmentVariableW(L"ZEL_MONITOR_SERVICE_LOG", nullptr);

@@ -426,26 +426,6 @@ bool MachineKeyExists(const wchar_t* path) {
     return zel::RegistryKey(HKEY_LOCAL_MACHINE, path, false, KEY_READ).IsOpen();
 }
 
-// Stops and deletes the service without the code under test.
-void DeleteServiceIfPresent(const wchar_t* name) {
-    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-    if (manager == nullptr) return;
-    SC_HANDLE service = OpenServiceW(manager, name, SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE);
-    if (service != nullptr) {
-        SERVICE_STATUS status{};
-        ControlService(service, SERVICE_CONTROL_STOP, &status);
-        for (int poll = 0; poll < 200; ++poll) {
-            if (!QueryServiceStatus(service, &status) || status.dwCurrentState == SERVICE_STOPPED) {
-                break;
-            }
-            Sleep(50);
-        }
-        DeleteService(service);
-        CloseServiceHandle(service);
-    }
-    CloseServiceHandle(manager);
-}
-
 class SharedPrinters : public Preferences {
   protected:
     void SetUp() override {
@@ -470,7 +450,7 @@ class SharedPrinters : public Preferences {
     }
     void TearDown() override {
         zel::SetAdministratorForTests(-1);
-        DeleteServiceIfPresent(kServiceName);
+        zeltest::DeleteServiceIfPresent(kServiceName);
         const std::wstring copy =
             zel::MonitoringService(kSampleDriverName, kSamplePrinterName).DestinationPath();
         for (int i = 0; i < 100 && !DeleteFileW(copy.c_str()) &&
