@@ -65,6 +65,14 @@ int WINAPI PrStartPreference(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR l
                              LPCWSTR lpszModelID, LPCWSTR lpszDatFileName,
                              LPCWSTR lpszResourceName);
 
+// The shop's ink package pop-up for one ink (its number as text, its status "L", "LH" or another),
+// shown until the user closes it; always 1.
+int WINAPI PrPackagePopUp(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
+                          LPCWSTR lpszModelID, LPCWSTR lpszInkNo, LPCWSTR lpszInkStatus);
+
+// In mode "MENU", starts the calling program again for every printer of the driver; always 1.
+int WINAPI PrMeridSameDrvs(LPCWSTR lpszDrvName, LPCWSTR lpszModelID, LPCWSTR lpszMode);
+
 // Pointer types for callers that load the library at run time.
 using PrGetPrinterStatusFn = int(WINAPI*)(LPCSTR, LPBYTE*);
 using PrGetPrinterStatus2Fn = int(WINAPI*)(LPCWSTR, LPBYTE*, BYTE*);
@@ -85,4 +93,6 @@ using PrIconInstallFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR);
 using PrEntryIconDlgFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 using PrDocumentPropertiesFn = BOOL(WINAPI*)(LPCWSTR);
 using PrStartPreferenceFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+using PrPackagePopUpFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+using PrMeridSameDrvsFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR);
 }

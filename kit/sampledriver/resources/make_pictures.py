@@ -601,6 +601,60 @@ def write_preference_pictures(out):
     write_ico(os.path.join(folder, 'sound.ico'), [speaker_icon(16)])            # 612
 
 
+# The shop's package pop-up: one cartridge per colour code, drawn with few flat colours and
+# written as 8-bit pictures with a colour table (the pop-up builds its palette from it).
+SHOP_INKS = [
+    (31199, (96, 120, 150), 'CL'), (31200, (30, 30, 34), 'BK'), (31201, (0, 160, 220), 'C'),
+    (31202, (220, 0, 130), 'M'), (31203, (250, 215, 0), 'Y'), (31204, (120, 210, 240), 'LC'),
+    (31205, (240, 140, 200), 'LM'), (31206, (200, 170, 40), 'DY'), (31207, (120, 120, 120), 'GR'),
+    (31208, (20, 20, 20), 'PH'), (31209, (60, 60, 60), 'MB'), (31210, (210, 30, 40), 'RD'),
+    (31221, (40, 70, 200), 'BL'), (31222, (235, 235, 240), 'CLR'), (31223, (170, 170, 175), 'LGY'),
+]
+
+
+def shop_cartridge(colour):
+    c = Canvas(120, 150, (255, 255, 255))
+    c.rect(22, 14, 98, 140, (200, 204, 210))       # the cartridge's shell
+    c.rect(26, 18, 94, 136, (236, 238, 242))
+    c.rect(30, 40, 90, 128, colour)                # the ink window
+    c.rect(44, 4, 76, 14, (150, 154, 162))         # the outlet
+    c.rect(30, 22, 90, 34, (255, 255, 255))        # the label
+    c.text(34, 25, 'KAVRO', (60, 60, 70), 1)
+    return c
+
+
+def write_bmp8(path, canvas):
+    colours = []
+    index = {}
+    for row in canvas.px:
+        for r, g, b, _ in row:
+            if (r, g, b) not in index:
+                index[(r, g, b)] = len(colours)
+                colours.append((r, g, b))
+    assert len(colours) <= 256
+    row_bytes = (canvas.w + 3) & ~3
+    data = bytearray()
+    for y in range(canvas.h - 1, -1, -1):
+        row = bytes(index[(r, g, b)] for r, g, b, _ in canvas.px[y])
+        data += row + b'\0' * (row_bytes - len(row))
+    table = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in colours)
+    header = struct.pack('<IiiHHIIiiII', 40, canvas.w, canvas.h, 1, 8, 0, len(data), 2835, 2835,
+                         len(colours), 0)
+    with open(path, 'wb') as f:
+        offset = 14 + 40 + len(table)
+        f.write(struct.pack('<2sIHHI', b'BM', offset + len(data), 0, 0, offset))
+        f.write(header)
+        f.write(table)
+        f.write(data)
+
+
+def write_shop_pictures(out):
+    folder = os.path.join(out, 'shop')
+    os.makedirs(folder, exist_ok=True)
+    for number, colour, code in SHOP_INKS:
+        write_bmp8(os.path.join(folder, 'ink_%s.bmp' % code.lower()), shop_cartridge(colour))
+
+
 def main():
     out = HERE
     write_bmp(os.path.join(out, 'status_ink.bmp'), ink_picture())        # 510
@@ -631,6 +685,7 @@ def main():
     write_entry_pictures(out)                                            # 500, 501
     write_menu_pictures(out)                                             # 920-923
     write_preference_pictures(out)                                       # 400, 500-503, 611, 612
+    write_shop_pictures(out)                                             # 31199-31223
 
 
 if __name__ == '__main__':
