@@ -1,0 +1,63 @@
+// ZLSAMEDRV.EXE, the ink-order program as far as its menu start goes:
+//   ZLSAMEDRV.EXE LIBRARY DRIVER MODEL MODE   loads the monitor library and calls PrMeridSameDrvs
+//                                             with the driver, model and mode (exit code: its
+//                                             answer, 90 when the library or entry is missing);
+//   started again by that call (its command line holds " /A " or " /ASMRT "), it appends its
+//   command line as one UTF-8 line to the file ZEL_SAMEDRV_LOG names and ends.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using SameDriversFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR);
+
+std::wstring Environment(const wchar_t* name) {
+    std::vector<wchar_t> value(32768);
+    const DWORD length =
+        GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    return length > 0 && length < value.size() ? std::wstring(value.data(), length)
+                                               : std::wstring();
+}
+
+void Record(const std::wstring& line) {
+    const std::wstring log = Environment(L"ZEL_SAMEDRV_LOG");
+    if (log.empty()) return;
+    const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), text.data(), size,
+                        nullptr, nullptr);
+    text += '\n';
+    // Copies for several printers may write at once: each line is one appending write.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+            CloseHandle(file);
+            return;
+        }
+        Sleep(20);
+    }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring line = GetCommandLineW();
+    if (line.find(L" /A ") != std::wstring::npos || line.find(L" /ASMRT ") != std::wstring::npos) {
+        Record(line);
+        return 0;
+    }
+    if (argc != 5) return 91;
+    HMODULE library = LoadLibraryW(argv[1]);
+    if (library == nullptr) return 90;
+    auto sameDrivers = reinterpret_cast<SameDriversFn>(GetProcAddress(library, "PrMeridSameDrvs"));
+    if (sameDrivers == nullptr) return 90;
+    const int answer = sameDrivers(argv[2], argv[3], argv[4]);
+    FreeLibrary(library);
+    return answer;
+}
