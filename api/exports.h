@@ -65,6 +65,14 @@ int WINAPI PrStartPreference(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR l
                              LPCWSTR lpszModelID, LPCWSTR lpszDatFileName,
                              LPCWSTR lpszResourceName);
 
+// The printer's web address of one link category (2 buy ink, 6 support, 7 smart ink service,
+// 11 ink shop introduction, any other from the driver's URL library): 0 copied with its
+// terminator, 2 the buffer (*pdwSize bytes; null counts as 0) is too small and *pdwSize is set to
+// the bytes needed, 1 no address, -1 no printer information.
+int WINAPI PrGetGoKavroUrl(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
+                           LPCWSTR lpszModelID, DWORD dwCategory, LPCWSTR lpszAddition,
+                           DWORD* pdwSize, LPWSTR lpszUrl);
+
 // The shop's ink package pop-up for one ink (its number as text, its status "L", "LH" or another),
 // shown until the user closes it; always 1.
 int WINAPI PrPackagePopUp(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
@@ -93,6 +101,8 @@ using PrIconInstallFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR);
 using PrEntryIconDlgFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 using PrDocumentPropertiesFn = BOOL(WINAPI*)(LPCWSTR);
 using PrStartPreferenceFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+using PrGetGoKavroUrlFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPCWSTR, DWORD*,
+                                       LPWSTR);
 using PrPackagePopUpFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 using PrMeridSameDrvsFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR);
 }

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "foundation/registry_key.h"
-#include "foundation/registry_redirect.h"
 #include "foundation/trace.h"
+#include "inksupply/ink_monitor_key.h"
 #include "window/detail.h"
 #include "window/ink_monitor_rules.h"
 
@@ -31,37 +31,16 @@ void CDetail::PopupInkOrder() {
     CurrentInkSupplyLaunchers().PopupInkOrder(InkPrinter(), m_pPrinterStatus->Record());
 }
 
-// The user's ink monitor key, made once from the machine's; "Initialize" starts it afresh.
+// The user's ink monitor key, made once from the machine's (shared with the ink monitor
+// launcher and the promotion page); "Disable" switches the notices off.
 bool CDetail::PrepareInkMonitorKey(const std::wstring& inkMonitorKey) {
     TraceScope scope(L"CDetail::PopupInkMonitor");
-    RegistryKey existing;
-    if (existing.Open(HKEY_CURRENT_USER, inkMonitorKey, KEY_READ)) {
-        TraceWrite(scope, L"HKCU IC_JP already exist\n");
-    } else {
-        // Written by the driver's installer: read through its install data.
-        MachineKeyReader machine(L"software\\KAVRO\\" + m_driverName + L" IC_JP", KEY_READ);
-        if (!machine.IsOpen()) {
-            TraceWrite(scope, L"Open error : HKLM IC_JP\n");
-            return false;
-        }
-        const DWORD initialize = machine.QueryDword(L"Initialize");
-        const DWORD disable = machine.QueryDword(L"Disable");
-        RegistryKey created(HKEY_CURRENT_USER, inkMonitorKey, true, KEY_ALL_ACCESS);
-        if (!created.IsOpen()) {
-            TraceWrite(scope, L"Open error : HKCU IC_JP\n");
-            return false;
-        }
-        created.SetDword(L"Initialize", initialize);
-        created.SetDword(L"Disable", disable);
+    DWORD envCheck = 1;
+    if (CheckIniFlagIC_JP(m_driverName, m_printerKey, &envCheck) == kInkMonitorKeyFailed) {
+        return false;
     }
-    RegistryKey user(HKEY_CURRENT_USER, inkMonitorKey, false, KEY_ALL_ACCESS);
+    RegistryKey user(HKEY_CURRENT_USER, inkMonitorKey, false, KEY_QUERY_VALUE);
     if (!user.IsOpen()) return false;
-    if (user.QueryDword(L"Initialize", 0) != 0) {
-        for (std::wstring sub = user.EnumKey(0); !sub.empty(); sub = user.EnumKey(0)) {
-            if (!user.DeleteKeyTree(sub)) break;
-        }
-        user.SetDword(L"Initialize", 0);
-    }
     if (user.QueryDword(L"Disable", 0) == 1) {
         TraceWrite(scope, L"InkMonitorPopup Disable    = %d\n", 1);
         return false;

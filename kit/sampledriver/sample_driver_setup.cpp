@@ -63,6 +63,9 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
             dependents += source + resources;
             dependents.push_back(L'\0');
         }
+        // The URL library lies beside the driver data file that names it.
+        dependents += source + L"ZLURL.DLL";
+        dependents.push_back(L'\0');
         DRIVER_INFO_3W info{};
         info.cVersion = 3;
         info.pName = const_cast<wchar_t*>(setup.driverName.c_str());
@@ -117,6 +120,15 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
         const std::wstring to = setup.installFolder + L"\\ZLSRV.EXE";
         if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
             *error = Describe(L"CopyFile ZLSRV.EXE");
+            return false;
+        }
+    }
+    // The ink monitor program, where the install data's "INKMONITOR_NAME" points.
+    if (!setup.installFolder.empty()) {
+        const std::wstring from = source + L"ZLINKMON.EXE";
+        const std::wstring to = setup.installFolder + L"\\ZLINKMON.EXE";
+        if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+            *error = Describe(L"CopyFile ZLINKMON.EXE");
             return false;
         }
     }

@@ -267,6 +267,8 @@ TEST(ZelqueryCommandLine, AcceptsTheThreeFormsWithJsonAnywhere) {
         {{"--json", "--watch", "P"}, Mode::kWatch, true, "P", 0},
         {{"--list"}, Mode::kList, false, "", 0},
         {{"--list", "--json"}, Mode::kList, true, "", 0},
+        {{"--links", "P"}, Mode::kLinks, false, "P", 0},
+        {{"P", "--json", "--links"}, Mode::kLinks, true, "P", 0},
     };
     for (const auto& c : good) {
         const auto options = ParseCommandLine(c.args);
@@ -289,6 +291,9 @@ TEST(ZelqueryCommandLine, AcceptsTheThreeFormsWithJsonAnywhere) {
         {"--list", "P"},
         {"--list", "--watch"},
         {"--json", "--json", "P"},
+        {"--links"},
+        {"--links", "--list", "P"},
+        {"--links", "--watch", "P"},
     };
     for (const auto& args : bad) {
         EXPECT_FALSE(ParseCommandLine(args).has_value()) << args.size();

@@ -314,5 +314,28 @@ TEST_F(Zelquery, ListNamesTheFirstThingTheDriverLacks) {
     }
 }
 
+// --links asks the monitor library for every link category of the sample printer: the ink shop's
+// addresses come from the driver's install data, and the support key is not installed.
+TEST_F(Zelquery, LinksGiveEveryCategorysAddress) {
+    const ProgramRun json = RunZelquery(L"--links --json \"KAVRO ZJ5000 series\"");
+    EXPECT_EQ(json.exitCode, 0u);
+    const std::vector<Json> lines = JsonLines(json.out);
+    ASSERT_EQ(lines.size(), 1u) << json.out;
+    const Json& links = lines[0]["links"];
+    ASSERT_EQ(links.size(), 4u);
+    EXPECT_EQ(links[0]["id"], "support");
+    EXPECT_TRUE(links[0]["address"].is_null());
+    EXPECT_EQ(links[1]["address"], "https://shop.example.invalid/zj5000/intro");
+    const std::string order = links[2]["address"].get<std::string>();
+    EXPECT_NE(order.find("https://shop.example.invalid/zj5000/order"), std::string::npos);
+    EXPECT_EQ(links[3]["address"], "https://smart.example.invalid/zj5000");
+
+    const ProgramRun text = RunZelquery(L"--links \"KAVRO ZJ5000 series\"");
+    EXPECT_NE(text.out.find("links of KAVRO ZJ5000 series:\r\n  support (6): none\r\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(RunZelquery(L"--links").exitCode, 2u);
+}
+
 }  // namespace
 }  // namespace zeltest

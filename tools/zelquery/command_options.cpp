@@ -8,6 +8,7 @@ std::optional<CommandOptions> ParseCommandLine(const std::vector<std::string>& a
     CommandOptions options;
     bool watch = false;
     bool list = false;
+    bool links = false;
     bool secondsGiven = false;
     bool printerGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -21,6 +22,9 @@ std::optional<CommandOptions> ParseCommandLine(const std::vector<std::string>& a
         } else if (argument == "--list") {
             if (list) return std::nullopt;
             list = true;
+        } else if (argument == "--links") {
+            if (links) return std::nullopt;
+            links = true;
         } else if (argument == "--seconds") {
             if (secondsGiven || i + 1 == arguments.size()) return std::nullopt;
             const std::string& value = arguments[++i];
@@ -39,6 +43,11 @@ std::optional<CommandOptions> ParseCommandLine(const std::vector<std::string>& a
             printerGiven = true;
         }
     }
+    if (links) {
+        if (list || watch || secondsGiven || !printerGiven) return std::nullopt;
+        options.mode = Mode::kLinks;
+        return options;
+    }
     if (list) {
         if (watch || secondsGiven || printerGiven) return std::nullopt;
         options.mode = Mode::kList;
@@ -52,7 +61,8 @@ std::optional<CommandOptions> ParseCommandLine(const std::vector<std::string>& a
 std::string UsageText() {
     return "usage: zelquery [--json] PRINTER\n"
            "       zelquery --watch [--json] PRINTER [--seconds N]\n"
-           "       zelquery --list [--json]\n";
+           "       zelquery --list [--json]\n"
+           "       zelquery --links [--json] PRINTER\n";
 }
 
 }  // namespace zelquery

@@ -7,7 +7,7 @@
 
 namespace zelquery {
 
-enum class Mode { kQueryOnce, kWatch, kList };
+enum class Mode { kQueryOnce, kWatch, kList, kLinks };
 
 struct CommandOptions {
     Mode mode = Mode::kQueryOnce;

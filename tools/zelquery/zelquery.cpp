@@ -5,6 +5,8 @@
 //                                                    seconds); a line whenever the answer changes
 //   zelquery --list [--json]                         the printers the monitor can watch, and why
 //                                                    it cannot watch the others
+//   zelquery --links [--json] PRINTER                the printer's web address of every link
+//                                                    category
 // With --json every output is a JSON object on one line (JSON Lines in the watch mode).
 #include <windows.h>
 
@@ -23,6 +25,7 @@
 #include "foundation/text_convert.h"
 #include "tools/zelquery/command_options.h"
 #include "tools/zelquery/job_progress_probe.h"
+#include "tools/zelquery/link_output.h"
 #include "tools/zelquery/printer_list_output.h"
 #include "tools/zelquery/printer_survey.h"
 #include "tools/zelquery/query_result_json.h"
@@ -296,6 +299,55 @@ int List(bool json) {
     return 0;
 }
 
+// One category's address through the size protocol: asked for the size, then with a buffer of
+// that size.
+zelquery::LinkEntry AskLink(PrGetGoKavroUrlFn getUrl, const zelquery::SurveyedPrinter& printer,
+                            const zelquery::LinkCategory& category, bool json) {
+    zelquery::LinkEntry entry{category, 1, std::string()};
+    const auto ask = [&](DWORD* size, wchar_t* buffer) {
+        return getUrl(printer.name.c_str(), printer.driver.c_str(), printer.port.c_str(),
+                      printer.model.c_str(), static_cast<DWORD>(category.number), nullptr, size,
+                      buffer);
+    };
+    DWORD size = 0;
+    entry.answer = ask(&size, nullptr);
+    if (entry.answer != 2) return entry;
+    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+    entry.answer = ask(&size, buffer.data());
+    if (entry.answer == 0) {
+        entry.address = json ? zel::ToUtf8(buffer.data()) : zel::ToSystemCodePage(buffer.data());
+    }
+    return entry;
+}
+
+int Links(HMODULE library, const std::string& printerName, bool json) {
+    const std::wstring name = zel::FromSystemCodePage(printerName);
+    const std::string shownName = json ? zel::ToUtf8(name) : printerName;
+    const auto getUrl = Bind<PrGetGoKavroUrlFn>(library, "PrGetGoKavroUrl");
+    if (getUrl == nullptr) {
+        if (json) {
+            PrintJson({{"printer", shownName},
+                       {"error", zelquery::ErrorObject("GetProcAddress", GetLastError(),
+                                                       "zelmon.dll lacks PrGetGoKavroUrl.")}});
+        } else {
+            std::fprintf(stderr, "zelquery: zelmon.dll lacks PrGetGoKavroUrl\n");
+        }
+        return 3;
+    }
+    // The names the driver's programs would pass, found as the monitor finds them.
+    const zelquery::SurveyedPrinter printer = zelquery::SurveyPrinter(name);
+    std::vector<zelquery::LinkEntry> links;
+    for (const zelquery::LinkCategory& category : zelquery::LinkCategories()) {
+        links.push_back(AskLink(getUrl, printer, category, json));
+    }
+    if (json) {
+        PrintJson(zelquery::LinksJson(shownName, links));
+    } else {
+        std::printf("%s", zelquery::LinksText(shownName, links).c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -329,6 +381,8 @@ int main(int argc, char** argv) {
         exitCode = Watch(library, *options);
         SetConsoleCtrlHandler(&OnConsoleControl, FALSE);
         CloseHandle(g_stop);
+    } else if (options->mode == zelquery::Mode::kLinks) {
+        exitCode = Links(library, options->printer, options->json);
     } else {
         exitCode = QueryOnce(library, options->printer, options->json);
     }

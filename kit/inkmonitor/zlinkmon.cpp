@@ -1,0 +1,121 @@
+// ZLINKMON.EXE, stand-in for the driver's ink monitor program, which the monitor library starts
+// for one ink that ran low or out.
+//
+// ZEL_INKMON_LOG names a file that each start appends one block to (UTF-8): "program: " and the
+// path it runs from, "command line: ...", "option file: ..." with the file's UTF-16 text up to its
+// first zero (line feeds written as
+// "\n"; "(unreadable)" when it cannot be read), then an empty line. When ZEL_INKMON_PACKAGE_POPUP
+// is 1 it calls PrPackagePopUp of the monitor library (ZEL_INKMON_LIBRARY, else "zelmon.dll")
+// with the printer, driver, port, model, ink index and kind of its options, as the real program
+// does, and records "PrPackagePopUp: <answer>", or "PrPackagePopUp: not exported" or
+// "PrPackagePopUp: library not loaded".
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/text_convert.h"
+
+namespace {
+
+constexpr DWORD kMaxOptionFileBytes = 64 * 1024;
+
+using PrPackagePopUpFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+
+std::wstring Environment(const wchar_t* name) {
+    std::vector<wchar_t> value(32768);
+    const DWORD length =
+        GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    return length > 0 && length < value.size() ? std::wstring(value.data(), length)
+                                               : std::wstring();
+}
+
+std::wstring Escaped(const std::wstring& text) {
+    std::wstring escaped;
+    for (wchar_t c : text) {
+        if (c == L'\n') {
+            escaped += L"\\n";
+        } else if (c == L'\r') {
+            escaped += L"\\r";
+        } else {
+            escaped.push_back(c);
+        }
+    }
+    return escaped;
+}
+
+// The quoted value after an option ("/FU \"...\"", "/p\"...\""); the option's case counts.
+std::wstring QuotedValue(const std::wstring& text, const std::wstring& option) {
+    for (size_t at = text.find(option); at != std::wstring::npos; at = text.find(option, at + 1)) {
+        size_t start = at + option.size();
+        while (start < text.size() && text[start] == L' ') ++start;
+        if (start >= text.size() || text[start] != L'"') continue;
+        const size_t close = text.find(L'"', start + 1);
+        if (close == std::wstring::npos) return std::wstring();
+        return text.substr(start + 1, close - start - 1);
+    }
+    return std::wstring();
+}
+
+bool ReadOptionFile(const std::wstring& path, std::wstring* text) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::vector<wchar_t> units(kMaxOptionFileBytes / sizeof(wchar_t) + 1, L'\0');
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, units.data(), kMaxOptionFileBytes, &read, nullptr);
+    CloseHandle(file);
+    if (!ok) return false;
+    units[read / sizeof(wchar_t)] = L'\0';
+    *text = units.data();
+    return true;
+}
+
+void Append(const std::wstring& logPath, const std::wstring& block) {
+    const std::string bytes = zel::ToUtf8(block);
+    HANDLE file = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::wstring CallPackagePopUp(const std::wstring& options) {
+    std::wstring library = Environment(L"ZEL_INKMON_LIBRARY");
+    if (library.empty()) library = L"zelmon.dll";
+    HMODULE module = LoadLibraryW(library.c_str());
+    if (module == nullptr) return L"library not loaded";
+    const auto popUp = reinterpret_cast<PrPackagePopUpFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "PrPackagePopUp")));
+    std::wstring answer = L"not exported";
+    if (popUp != nullptr) {
+        const int result =
+            popUp(QuotedValue(options, L"/p").c_str(), QuotedValue(options, L"/d").c_str(),
+                  QuotedValue(options, L"/o").c_str(), QuotedValue(options, L"/m").c_str(),
+                  QuotedValue(options, L"/X").c_str(), QuotedValue(options, L"/PS").c_str());
+        answer = std::to_wstring(result);
+    }
+    FreeLibrary(module);
+    return answer;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const std::wstring logPath = Environment(L"ZEL_INKMON_LOG");
+    const std::wstring line = GetCommandLineW();
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring block = L"program: " + std::wstring(self) + L"\n";
+    block += L"command line: " + Escaped(line) + L"\n";
+    std::wstring options;
+    const std::wstring file = QuotedValue(line, L"/FU");
+    const bool read = !file.empty() && ReadOptionFile(file, &options);
+    block += L"option file: " + (read ? Escaped(options) : L"(unreadable)") + L"\n";
+    if (read && Environment(L"ZEL_INKMON_PACKAGE_POPUP") == L"1") {
+        block += L"PrPackagePopUp: " + CallPackagePopUp(options) + L"\n";
+    }
+    if (!logPath.empty()) Append(logPath, block + L"\n");
+    return 0;
+}
