@@ -33,6 +33,9 @@ struct StatusRecord {
     char JobName[kJobNameBytes];
     int32_t Field24;
     int32_t Field0E;
+    // Whether the status carried the two fields: a printer may send 0xFFFFFFFF, which reads -1.
+    bool HasField24;
+    bool HasField0E;
     uint32_t Field1FLength;
     uint8_t Field1F[kField1FBytes];
     uint8_t InkExtra[kMaxInks];

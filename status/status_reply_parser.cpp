@@ -214,6 +214,8 @@ void SetInitialStatusValues(StatusRecord* record) {
     record->RcCode = 0xFF;
     record->Field24 = -1;
     record->Field0E = -1;
+    record->HasField24 = false;
+    record->HasField0E = false;
     std::memset(record->Field1F, 0xFF, sizeof(record->Field1F));
     std::memset(record->InkExtra, 0xFF, sizeof(record->InkExtra));
 }
@@ -282,8 +284,14 @@ int ConvertBinaryStatus(StatusRecord* record, const uint8_t* reply, size_t lengt
                     return Reject(trace, "field 0x06 cut short");
                 }
                 break;
-            case 0x0E: record->Field0E = BigEndianNumber(data, fieldLength); break;
-            case 0x24: record->Field24 = BigEndianNumber(data, fieldLength); break;
+            case 0x0E:
+                record->Field0E = BigEndianNumber(data, fieldLength);
+                record->HasField0E = true;
+                break;
+            case 0x24:
+                record->Field24 = BigEndianNumber(data, fieldLength);
+                record->HasField24 = true;
+                break;
             case 0x0F:
                 if (fieldLength == 0) return Reject(trace, "ink field without entry size");
                 if (!ReadInkField(record, data, fieldLength, trace)) return 0;
