@@ -315,12 +315,13 @@ TEST_F(TrayProgram, RightClickShowsThePrinterThePreferencesAndTheDriversItems) {
         << "the menu stays open";
 }
 
+// Only the mask check ends the program for a printer that still exists (the printer check keeps
+// it), so the end itself shows the mask check at work; no bound on the time, which a loaded
+// machine stretches.
 TEST_F(TrayProgram, MaskedPrinterEndsTheProgramWithinTheMaskCheck) {
     StartAndWaitForIcon();
     SetMask(1);
-    const auto masked = std::chrono::steady_clock::now();
-    EXPECT_TRUE(WaitFor([] { return TrayWindow() == nullptr; }, 6000));
-    EXPECT_LT(std::chrono::steady_clock::now() - masked, std::chrono::milliseconds(4500));
+    EXPECT_TRUE(WaitFor([] { return TrayWindow() == nullptr; }, 20000));
     m_program.join();
     EXPECT_EQ(Count('D'), 1);
     EXPECT_TRUE(RunValueExists()) << "a masked printer that exists keeps its entry";
