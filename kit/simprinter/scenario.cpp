@@ -45,6 +45,26 @@ std::optional<std::string> ParseHex(std::string_view text) {
     return bytes;
 }
 
+// "SLOT [noend] FIELDS": the cartridge information request of a slot (1-6) and its "@BDC PS"
+// answer, FIELDS (with escapes) after the header and, unless "noend", the end mark 0x0C.
+std::optional<SimReply> ParseCartridgeReply(std::string_view rest) {
+    const std::optional<int64_t> slot = ParseInteger(NextWord(&rest));
+    if (!slot || *slot < 1 || *slot > 6) return std::nullopt;
+    bool endMark = true;
+    std::string_view fields = rest;
+    if (NextWord(&rest) == "noend") {
+        endMark = false;
+        fields = rest;
+    }
+    const std::optional<std::string> text = UnescapeSimText(fields);
+    if (!text) return std::nullopt;
+    SimReply reply;
+    reply.commandPrefix = std::string("ii\x02\x00\x01", 5) + static_cast<char>(*slot);
+    reply.bytes = "@BDC PS\r\n" + *text;
+    if (endMark) reply.bytes.push_back('\x0C');
+    return reply;
+}
+
 // "text ..." or "hex ..." after a keyword.
 std::optional<std::string> ParsePayload(std::string_view rest) {
     const std::string_view form = NextWord(&rest);
@@ -474,6 +494,10 @@ bool ParseScenario(std::string_view text, Scenario* scenario, std::string* error
                 return fail("reply needs: COMMAND text|hex REPLY, or COMMAND timeout");
             }
             printer->replies.push_back({*prefix, *bytes, false});
+        } else if (keyword == "cartridge") {
+            const std::optional<SimReply> reply = ParseCartridgeReply(rest);
+            if (!reply) return fail("cartridge needs: SLOT(1-6) [noend] FIELDS");
+            printer->replies.push_back(*reply);
         } else if (keyword == "snmp") {
             if (!ParseSnmpOption(rest, &printer->snmp)) {
                 return fail(

@@ -4,11 +4,17 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "cartridge/cartridge_info_reply.h"
+#include "cartridge/logo_flags.h"
+#include "cartridge/status_code_fields.h"
 #include "comm/printer_command.h"
 #include "comm/snmp_packet.h"
 #include "comm/snmp_reply.h"
 #include "kit/simprinter/scenario.h"
+#include "status/status_reply_parser.h"
 
 namespace zelkit {
 namespace {
@@ -124,7 +130,92 @@ TEST(SimCommandScenario, TheWindowTourAnswersTheButtonsCommands) {
     EXPECT_EQ(resets[1]->bytes, "rj:NA;");
     EXPECT_EQ(resets[2]->bytes, "rj:BUSY;") << "and every later reset";
 }
+// The cartridge scenario's status asks for every cartridge without a LOGO result, and its
+// replies make exactly the third ink not genuine.
+TEST(SimCommandScenario, TheCartridgeScenarioFlagsOneCartridge) {
+#ifdef _WIN32
+    const std::string path = std::string("Z:") + ZEL_KIT_SCENARIO_FOLDER + "/cartridges.scn";
+#else
+    const std::string path = std::string(ZEL_KIT_SCENARIO_FOLDER) + "/cartridges.scn";
 #endif
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file.is_open()) << path;
+    std::stringstream text;
+    text << file.rdbuf();
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(ParseScenario(text.str(), &scenario, &error)) << error;
+    ASSERT_EQ(scenario.printers.size(), 1u);
+    const SimPrinter& printer = scenario.printers[0];
+    ASSERT_FALSE(printer.statuses.empty());
+
+    const std::string& status = printer.statuses[0].bytes;
+    zel::StatusRecord record{};
+    ASSERT_EQ(zel::ConvertStatusInfo(&record, reinterpret_cast<const uint8_t*>(status.data()),
+                                     status.size()),
+              1);
+    EXPECT_EQ(record.InkCount, 6);
+    EXPECT_FALSE(zel::LogoResultOf(record).Present);
+    uint32_t mask = 0;
+    ASSERT_EQ(zel::InkMaskForRequests(true, zel::RcCodeOf(record), false, &mask), 0);
+    EXPECT_EQ(mask, zel::kAllInkPositions);
+
+    zel::CartridgeInfoRecord records[zel::kCartridgeSlots];
+    bool parsed[zel::kCartridgeSlots] = {};
+    for (int position = 0; position < zel::kCartridgeSlots; ++position) {
+        uint8_t request[zel::kCartridgeInfoRequestBytes];
+        ASSERT_TRUE(zel::MakeCartridgeInfoRequest(position, request));
+        const std::vector<const SimReply*> replies = RepliesFor(
+            printer, std::string(reinterpret_cast<const char*>(request), sizeof(request)));
+        ASSERT_FALSE(replies.empty()) << position;
+        const std::string& bytes = replies[0]->bytes;
+        zel::ResetCartridgeInfoRecord(&records[position]);
+        parsed[position] =
+            zel::ParseCartridgeInfoReply(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                         bytes.size(), &records[position]) == 1;
+    }
+    int32_t flags[zel::kCartridgeSlots];
+    zel::CheckLOGOstringErr(records, parsed, mask, flags);
+    EXPECT_EQ(std::vector<int32_t>(flags, flags + zel::kCartridgeSlots),
+              std::vector<int32_t>({0, 0, 1, 0, 0, 0}));
+}
+#endif
+
+TEST(SimCommandScenario, CartridgeLinesAnswerTheInformationRequestOfTheirSlot) {
+    const SimPrinter printer = ParseOne(
+        "cartridge 1 II:01;PDY:08;LOG:KAVRO;\n"
+        "cartridge 3 ii:00;LOG:OTHER;\n"
+        "cartridge 5 noend II:01;PDY:08;\n"
+        "reply ii\\x02\\x00\\x01\\x06 text garbage\n");
+    struct Case {
+        int inkPosition;
+        int result;  // 0 when no reply answers
+        int version;
+    } const cases[] = {{0, 1, 1}, {3, 1, 0}, {2, -1, 1}, {4, -1, 0xFF}, {1, 0, 0xFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inkPosition);
+        uint8_t request[zel::kCartridgeInfoRequestBytes];
+        ASSERT_TRUE(zel::MakeCartridgeInfoRequest(c.inkPosition, request));
+        const std::vector<const SimReply*> replies = RepliesFor(
+            printer, std::string(reinterpret_cast<const char*>(request), sizeof(request)));
+        zel::CartridgeInfoRecord record;
+        zel::ResetCartridgeInfoRecord(&record);
+        int result = 0;
+        if (!replies.empty()) {
+            const std::string& bytes = replies[0]->bytes;
+            result = zel::ParseCartridgeInfoReply(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                  bytes.size(), &record);
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(record.FormatVersion, c.version);
+    }
+    for (const char* bad : {"cartridge 0 II:01;", "cartridge 7 II:01;", "cartridge x II:01;",
+                            "cartridge 2 II:01;\\q"}) {
+        Scenario scenario;
+        std::string error;
+        EXPECT_FALSE(ParseScenario(std::string("printer P\n") + bad, &scenario, &error)) << bad;
+    }
+}
 
 }  // namespace
 }  // namespace zelkit
