@@ -156,7 +156,9 @@ TEST(InkOrderDecision, Table) {
         const zel::InkOrderDecision d = zel::DecideInkOrder(c.in);
         EXPECT_EQ(d.start, c.start);
         EXPECT_EQ(d.thresholdIndex, c.thresholdIndex);
-        if (c.thresholdIndex >= 0) EXPECT_EQ(d.threshold, c.threshold);
+        if (c.thresholdIndex >= 0) {
+            EXPECT_EQ(d.threshold, c.threshold);
+        }
         EXPECT_EQ(d.writes, c.writes);
     }
 }
