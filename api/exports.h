@@ -81,6 +81,21 @@ int WINAPI PrPackagePopUp(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpsz
 // In mode "MENU", starts the calling program again for every printer of the driver; always 1.
 int WINAPI PrMeridSameDrvs(LPCWSTR lpszDrvName, LPCWSTR lpszModelID, LPCWSTR lpszMode);
 
+// The four texts the ink-order program hands to PrMeridoPopUp: the mode ("MENU", "AUTO20",
+// "AUTO10", "AUTO05", "AUTO00"), then two characters per ink, ink 1 first: the remaining ink,
+// the colour number and the ink code.
+struct InkOrderArgs {
+    LPCWSTR lpszMode;
+    LPCWSTR lpszInkLeft;
+    LPCWSTR lpszColorNotifyCode;
+    LPCWSTR lpszInkCode;
+};
+
+// The ink order notice of one printer, shown until the user answers it; only in the driver's
+// ink-order program ("DepExe"), and once per printer at a time. Always 1.
+int WINAPI PrMeridoPopUp(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
+                         LPCWSTR lpszModelID, const InkOrderArgs* pArgs);
+
 // Pointer types for callers that load the library at run time.
 using PrGetPrinterStatusFn = int(WINAPI*)(LPCSTR, LPBYTE*);
 using PrGetPrinterStatus2Fn = int(WINAPI*)(LPCWSTR, LPBYTE*, BYTE*);
@@ -105,4 +120,5 @@ using PrGetGoKavroUrlFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, DWORD
                                        LPWSTR);
 using PrPackagePopUpFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 using PrMeridSameDrvsFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR);
+using PrMeridoPopUpFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, const InkOrderArgs*);
 }

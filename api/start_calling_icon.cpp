@@ -8,6 +8,7 @@
 #include "api/default_registry.h"
 #include "foundation/printer_lists.h"
 #include "foundation/trace.h"
+#include "inksupply/ink_order_settings.h"
 #include "prefs/printer_name_split.h"
 #include "prefs/startup_entry.h"
 #include "prefs/tray_entry_names.h"
@@ -89,6 +90,7 @@ int StartCallingIcon(const std::wstring& printerOption, const std::wstring& driv
             return 0;
         }
         RegStartupEntryForIconInstall(true, printer.name, driverName, printer.port, model);
+        CheckInkOrderReg(driverName);
         ExecuteIcon(printer.name, driverName, model, trayIconEnable != 0);
     }
     return 1;

@@ -12,6 +12,7 @@
 #include "foundation/outside_library.h"
 #include "foundation/registry_redirect.h"
 #include "foundation/trace.h"
+#include "inksupply/ink_order_launchers.h"
 #include "window/detail.h"
 #include "window/dialog_base.h"
 #include "window/meter_window_classes.h"
@@ -105,6 +106,8 @@ int StartView(int viewType, const std::wstring& printerName, const std::wstring&
             request.requestSize = requestSize;
         }
     }
+    // The window's ink-order notice, ink monitor and buy-ink buttons.
+    SetInkSupplyLaunchers(&InkSupplyServices());
     // The template places the ink meter controls: their classes must exist before it loads.
     libraries.classesAcquired = AcquireMeterWindowClasses(libraries.resources);
 

@@ -5,7 +5,7 @@
 namespace zel {
 namespace {
 
-// The ink supply services are not part of the library yet: nothing is offered or started.
+// Before the ink supply services are registered: nothing is offered or started.
 class NoInkSupply : public InkSupplyLaunchers {
   public:
     void PopupInkOrder(const InkSupplyPrinter&, const StatusRecord&) override {}
@@ -16,14 +16,19 @@ class NoInkSupply : public InkSupplyLaunchers {
 };
 
 NoInkSupply g_none;
+std::atomic<InkSupplyLaunchers*> g_services{nullptr};
 std::atomic<InkSupplyLaunchers*> g_standIn{nullptr};
 
 }  // namespace
 
 InkSupplyLaunchers& CurrentInkSupplyLaunchers() {
     InkSupplyLaunchers* standIn = g_standIn;
-    return standIn != nullptr ? *standIn : g_none;
+    if (standIn != nullptr) return *standIn;
+    InkSupplyLaunchers* services = g_services;
+    return services != nullptr ? *services : g_none;
 }
+
+void SetInkSupplyLaunchers(InkSupplyLaunchers* services) { g_services = services; }
 
 void SetInkSupplyLaunchersForTests(InkSupplyLaunchers* standIn) { g_standIn = standIn; }
 

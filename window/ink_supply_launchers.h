@@ -1,7 +1,8 @@
 // What the status window starts for the ink supply: the ink-order notice (its decision and its
 // program), the ink monitor program for one cartridge, and the shop page of the buy-ink buttons.
-// The window reaches them through this interface; the library's own answers "not offered" until
-// the ink supply services exist, and tests put a stand-in here that records the requests.
+// The window reaches them through this interface: the ink supply services register theirs when the
+// library's status window starts (until then nothing is offered), and tests put a stand-in here
+// that records the requests.
 #pragma once
 
 #include <windows.h>
@@ -39,6 +40,8 @@ class InkSupplyLaunchers {
 };
 
 InkSupplyLaunchers& CurrentInkSupplyLaunchers();
+// The library's own services; nullptr offers nothing. They must outlive their use.
+void SetInkSupplyLaunchers(InkSupplyLaunchers* services);
 // nullptr goes back to the library's own. The stand-in must outlive its use.
 void SetInkSupplyLaunchersForTests(InkSupplyLaunchers* standIn);
 

@@ -132,6 +132,15 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
             return false;
         }
     }
+    // The ink-order program, where the install data's "DepExe" points.
+    if (!setup.installFolder.empty()) {
+        const std::wstring from = source + L"ZLORDER.EXE";
+        const std::wstring to = setup.installFolder + L"\\ZLORDER.EXE";
+        if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+            *error = Describe(L"CopyFile ZLORDER.EXE");
+            return false;
+        }
+    }
     // The bidirectional library's setup program, where the library's install key points.
     if (!setup.bdApiFolder.empty()) {
         const std::wstring from = source + L"bdapiset.exe";

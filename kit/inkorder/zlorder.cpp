@@ -1,0 +1,142 @@
+// ZLORDER.EXE, the ink-order program as the monitor library expects it: the install data names it
+// as "DepExe", the status window starts it with "/FU" and an option file, and it shows the ink
+// order notice through zelmon.dll's PrMeridoPopUp, which only answers the program so named.
+//
+// ZEL_INKORDER_LOG names a file that each start appends one block to (UTF-8): "command line: ...",
+// "option file: ..." with the file's text (line feeds written as "\n"), then "PrMeridoPopUp: N"
+// after the notice, and an empty line. The option file is read and deleted, as it is meant for
+// one start. ZEL_INKORDER_LIBRARY names the library to load (default zelmon.dll by the usual
+// search); ZEL_INKORDER_NOTICE=0 records without showing the notice.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/text_convert.h"
+
+namespace {
+
+constexpr DWORD kMaxOptionFileBytes = 64 * 1024;
+
+struct InkOrderArgs {
+    LPCWSTR lpszMode;
+    LPCWSTR lpszInkLeft;
+    LPCWSTR lpszColorNotifyCode;
+    LPCWSTR lpszInkCode;
+};
+using PrMeridoPopUpFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, const InkOrderArgs*);
+
+std::wstring Environment(const wchar_t* name) {
+    std::vector<wchar_t> value(32768);
+    const DWORD length =
+        GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    return length > 0 && length < value.size() ? std::wstring(value.data(), length)
+                                               : std::wstring();
+}
+
+std::wstring Escaped(const std::wstring& text) {
+    std::wstring escaped;
+    for (wchar_t c : text) {
+        if (c == L'\n')
+            escaped += L"\\n";
+        else if (c == L'\r')
+            escaped += L"\\r";
+        else
+            escaped.push_back(c);
+    }
+    return escaped;
+}
+
+// The quoted value after "/FU".
+std::wstring OptionFileOf(const std::wstring& line) {
+    const size_t option = line.find(L"/FU");
+    if (option == std::wstring::npos) return std::wstring();
+    const size_t open = line.find(L'"', option);
+    if (open == std::wstring::npos) return std::wstring();
+    const size_t close = line.find(L'"', open + 1);
+    return close == std::wstring::npos ? std::wstring() : line.substr(open + 1, close - open - 1);
+}
+
+bool ReadOptionFile(const std::wstring& path, std::wstring* text) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::vector<wchar_t> units(kMaxOptionFileBytes / sizeof(wchar_t) + 1, L'\0');
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, units.data(), kMaxOptionFileBytes, &read, nullptr);
+    CloseHandle(file);
+    if (!ok) return false;
+    units[read / sizeof(wchar_t)] = L'\0';
+    *text = units.data();
+    return true;
+}
+
+// Lines of the form [blanks]/NAME "value".
+std::map<std::wstring, std::wstring> Options(const std::wstring& text) {
+    std::map<std::wstring, std::wstring> options;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        const std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t slash = line.find(L'/');
+        if (slash == std::wstring::npos) continue;
+        const size_t nameEnd = line.find_first_of(L" \"", slash);
+        const std::wstring name = line.substr(
+            slash + 1, nameEnd == std::wstring::npos ? std::wstring::npos : nameEnd - slash - 1);
+        const size_t open = line.find(L'"', slash);
+        const size_t close = open == std::wstring::npos ? open : line.find(L'"', open + 1);
+        options[name] =
+            close == std::wstring::npos ? std::wstring() : line.substr(open + 1, close - open - 1);
+    }
+    return options;
+}
+
+void Append(const std::wstring& logPath, const std::wstring& block) {
+    if (logPath.empty()) return;
+    const std::string bytes = zel::ToUtf8(block);
+    HANDLE file = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const std::wstring logPath = Environment(L"ZEL_INKORDER_LOG");
+    const std::wstring line = GetCommandLineW();
+    std::wstring block = L"command line: " + Escaped(line) + L"\n";
+    const std::wstring file = OptionFileOf(line);
+    std::wstring text;
+    if (!file.empty()) {
+        const bool read = ReadOptionFile(file, &text);
+        block += L"option file: " + (read ? Escaped(text) : L"(unreadable)") + L"\n";
+        if (read) DeleteFileW(file.c_str());
+    }
+    Append(logPath, block);
+    int answer = -1;
+    if (!text.empty() && Environment(L"ZEL_INKORDER_NOTICE") != L"0") {
+        std::map<std::wstring, std::wstring> options = Options(text);
+        std::wstring library = Environment(L"ZEL_INKORDER_LIBRARY");
+        if (library.empty()) library = L"zelmon.dll";
+        HMODULE zelmon = LoadLibraryW(library.c_str());
+        const auto popUp = zelmon == nullptr
+                               ? nullptr
+                               : reinterpret_cast<PrMeridoPopUpFn>(reinterpret_cast<void*>(
+                                     GetProcAddress(zelmon, "PrMeridoPopUp")));
+        if (popUp != nullptr) {
+            const InkOrderArgs args{options[L"T"].c_str(), options[L"L"].c_str(),
+                                    options[L"N"].c_str(), options[L"IC"].c_str()};
+            answer = popUp(options[L"P"].c_str(), options[L"D"].c_str(), options[L"O"].c_str(),
+                           options[L"M"].c_str(), &args);
+        }
+        if (zelmon != nullptr) FreeLibrary(zelmon);
+    }
+    Append(logPath, L"PrMeridoPopUp: " + std::to_wstring(answer) + L"\n\n");
+    return 0;
+}
