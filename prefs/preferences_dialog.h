@@ -87,6 +87,7 @@ class CZelEnvDlg {
     HINSTANCE Bitmaps() const { return m_hBitmaps; }
     // The printer's name, or its port's when it has none.
     const std::wstring& PrinterOrPort() const;
+    CPreferencesHelp& Help() { return m_help; }
 
     DWORD m_soundNotifyEnable = 0;
     DWORD m_trayIconEnable = 0;

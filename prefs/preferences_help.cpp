@@ -33,8 +33,10 @@ const DWORD kPreferencesHelpIds[] = {
     205, kTrayIconHelpContext,     207, kTrayIconHelpContext,      222, kTrayIconHelpContext,
     223, kTrayIconHelpContext,     208, kSharedPrinterHelpContext, 0,   0};
 
-DWORD HelpContextOf(int controlId) {
-    for (const DWORD* pair = kPreferencesHelpIds; pair[0] != 0; pair += 2) {
+DWORD HelpContextOf(int controlId) { return HelpContextOf(kPreferencesHelpIds, controlId); }
+
+DWORD HelpContextOf(const DWORD* table, int controlId) {
+    for (const DWORD* pair = table; pair[0] != 0; pair += 2) {
         if (pair[0] == static_cast<DWORD>(controlId)) return pair[1];
     }
     return 0;
@@ -126,15 +128,15 @@ void CPreferencesHelp::OnHelp(HWND dialog, const HELPINFO& info) const {
     const int id = info.iCtrlId != 0 ? info.iCtrlId : ControlId(control);
     if (!m_html) {
         CurrentShellActions().WinHelp(control, m_helpFile, HELP_WM_HELP,
-                                      reinterpret_cast<ULONG_PTR>(kPreferencesHelpIds));
+                                      reinterpret_cast<ULONG_PTR>(m_ids));
         return;
     }
-    const DWORD context = control == dialog ? kPreferencesHelpContext : HelpContextOf(id);
+    const DWORD context = control == dialog ? kPreferencesHelpContext : HelpContextOf(m_ids, id);
     if (context != 0) {
         OpenContext(dialog, context);
     } else if (IsDialogButton(id)) {
         CurrentShellActions().HtmlHelp(control, m_helpFile, HH_TP_HELP_WM_HELP,
-                                       reinterpret_cast<DWORD_PTR>(kPreferencesHelpIds));
+                                       reinterpret_cast<DWORD_PTR>(m_ids));
     }
 }
 
@@ -164,11 +166,11 @@ void CPreferencesHelp::OnContextMenu(HWND dialog, HWND clicked, POINT screen,
     }
     if (!m_html) {
         CurrentShellActions().WinHelp(control, m_helpFile, HELP_CONTEXTMENU,
-                                      reinterpret_cast<ULONG_PTR>(kPreferencesHelpIds));
+                                      reinterpret_cast<ULONG_PTR>(m_ids));
         return;
     }
     const int id = control != dialog ? ControlId(control) : 0;
-    DWORD context = id != 0 ? HelpContextOf(id) : 0;
+    DWORD context = id != 0 ? HelpContextOf(m_ids, id) : 0;
     if (context == 0 && !IsDialogButton(id)) {
         if (InsideControl(dialog, kGroupNotifications, screen)) {
             context = kNotificationHelpContext;
@@ -182,7 +184,7 @@ void CPreferencesHelp::OnContextMenu(HWND dialog, HWND clicked, POINT screen,
         OpenContext(dialog, context);
     } else {
         CurrentShellActions().HtmlHelp(control, m_helpFile, HH_TP_HELP_CONTEXTMENU,
-                                       reinterpret_cast<DWORD_PTR>(kPreferencesHelpIds));
+                                       reinterpret_cast<DWORD_PTR>(m_ids));
     }
 }
 

@@ -24,6 +24,7 @@ extern const DWORD kPreferencesHelpIds[];
 
 // The context of a control; 0 when the table does not list it.
 DWORD HelpContextOf(int controlId);
+DWORD HelpContextOf(const DWORD* table, int controlId);
 
 // The viewer's topic of a context: "<file>::HTML\0X<4 hex digits>.htm>ZelHH_Context".
 std::wstring ContextTopic(const std::wstring& helpFile, DWORD context);
@@ -48,6 +49,9 @@ class CPreferencesHelp {
     // A right click at a screen point: the "What's This?" menu and, when picked, the topic.
     void OnContextMenu(HWND dialog, HWND clicked, POINT screen, HINSTANCE resources) const;
 
+    // A page with more controls hands over its own table (kept, not copied).
+    void UseTable(const DWORD* table) { m_ids = table; }
+
     const std::wstring& HelpFile() const { return m_helpFile; }
     bool IsHtmlHelp() const { return m_html; }
 
@@ -61,6 +65,7 @@ class CPreferencesHelp {
     bool m_initialized = false;
     DWORD_PTR m_cookie = 0;
     const tagHH_WINTYPE* m_ownWindowType = nullptr;
+    const DWORD* m_ids = kPreferencesHelpIds;
 };
 
 }  // namespace zel

@@ -5,6 +5,7 @@
 #include "foundation/driver_values.h"
 #include "foundation/install_data.h"
 #include "foundation/trace.h"
+#include "prefs/promotion_page.h"
 #include "prefs/startup_entry.h"
 #include "prefs/tray_icon_start.h"
 
@@ -28,10 +29,8 @@ bool HasPromotionSettings(const PreferenceNames& names) {
 std::unique_ptr<CZelEnvDlg> MakePreferencesPage(const PreferenceNames& names) {
     TraceScope scope(L"MakePreferencesPage");
     if (HasPromotionSettings(names)) {
-        // The promotion page (template 101) derives from the base page and takes its place here;
-        // until it exists such models get the base page.
         TraceWrite(scope, L"promotion settings wanted\n");
-        return std::make_unique<CZelEnvDlg>();
+        return std::make_unique<CZelEnvDlg2>();
     }
     return std::make_unique<CZelEnvDlg>();
 }
