@@ -7,6 +7,7 @@
 #include "api/monitored_printer.h"
 #include "api/registry_notification_settings.h"
 #include "api/export_text.h"
+#include "cartridge/job_wait_services.h"
 #include "foundation/lookup_scope.h"
 #include "foundation/monitor_mask.h"
 #include "foundation/outside_library.h"
@@ -108,6 +109,10 @@ int StartView(int viewType, const std::wstring& printerName, const std::wstring&
     }
     // The window's ink-order notice, ink monitor and buy-ink buttons.
     SetInkSupplyLaunchers(&InkSupplyServices());
+
+    // The dialogs a held print job waits on.
+    InstallJobWaitServices();
+
     // The template places the ink meter controls: their classes must exist before it loads.
     libraries.classesAcquired = AcquireMeterWindowClasses(libraries.resources);
 

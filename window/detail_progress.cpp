@@ -140,6 +140,7 @@ void CDetail::OnProgressIFWait(DWORD jobId) {
     request.nameIsPort = m_bUsePort;
     request.dataFile = m_dataFile;
     request.meter = m_pProgressMeter;
+    request.modules = m_modules;
     DWORD reason = 0;
     while (m_pProgressMeter->GetWaitReason(&reason)) {
         request.reason = reason;

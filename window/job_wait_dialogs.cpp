@@ -7,7 +7,7 @@
 namespace zel {
 namespace {
 
-// No wait dialog is offered yet: the job goes on as if each had been answered so.
+// No wait dialog is installed: the job goes on as if each had been answered so.
 class GoOnWaitDialogs : public JobWaitDialogs {
   public:
     int RunCartridgeCheck(const JobWaitRequest& request) override {
@@ -30,14 +30,19 @@ class GoOnWaitDialogs : public JobWaitDialogs {
 };
 
 GoOnWaitDialogs g_goOn;
+std::atomic<JobWaitDialogs*> g_installed{nullptr};
 std::atomic<JobWaitDialogs*> g_standIn{nullptr};
 
 }  // namespace
 
 JobWaitDialogs& CurrentJobWaitDialogs() {
     JobWaitDialogs* standIn = g_standIn;
-    return standIn != nullptr ? *standIn : g_goOn;
+    if (standIn != nullptr) return *standIn;
+    JobWaitDialogs* installed = g_installed;
+    return installed != nullptr ? *installed : g_goOn;
 }
+
+void SetJobWaitDialogs(JobWaitDialogs* dialogs) { g_installed = dialogs; }
 
 void SetJobWaitDialogsForTests(JobWaitDialogs* standIn) { g_standIn = standIn; }
 

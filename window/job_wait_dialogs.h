@@ -1,7 +1,7 @@
 // The dialogs a print job may wait on while the status window follows it: the cartridge check
 // before printing, double-sided printing, and the scrape reduction alert. The window reaches them
-// through this interface; until the dialogs themselves exist every wait is answered with "go on"
-// (1), and tests put a stand-in here that records what was asked and answers as told.
+// through this interface, so it does not depend on the layer that builds them; tests put a stand-in
+// here that records what was asked and answers as told.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "window/progress_meter_interface.h"
+#include "window/window_modules.h"
 
 namespace zel {
 
@@ -20,6 +21,7 @@ struct JobWaitRequest {
     bool nameIsPort = false;
     std::wstring dataFile;
     ProgressMeterInterface* meter = nullptr;
+    WindowModules modules;  // the window's resource and bitmap libraries
 };
 
 class JobWaitDialogs {
@@ -33,7 +35,11 @@ class JobWaitDialogs {
 };
 
 JobWaitDialogs& CurrentJobWaitDialogs();
-// nullptr goes back to the library's own. The stand-in must outlive its use.
+// The dialogs the library offers, installed once by the layer that builds them; until then, and
+// after nullptr, every wait is answered with "go on". Must outlive its use.
+void SetJobWaitDialogs(JobWaitDialogs* dialogs);
+// Takes precedence over the installed dialogs; nullptr goes back to them. The stand-in must outlive
+// its use.
 void SetJobWaitDialogsForTests(JobWaitDialogs* standIn);
 
 }  // namespace zel

@@ -681,6 +681,45 @@ def write_ink_order_pictures(out):
     write_bmp(os.path.join(folder, 'cartridges.bmp'), ink_order_picture())
 
 
+# The cartridge warnings' icon (32125, and 32124 where a library has no icon of that number): a
+# cartridge behind a warning mark; the double-sided dialog's picture (30500, 418 x 102): a sheet
+# printed on its front, turned over, and fed in again.
+def cartridge_warning_icon(size):
+    c = Canvas(size, size, (255, 255, 255), 0)
+    s = size / 32.0
+    c.rect(int(4 * s), int(2 * s), int(18 * s), int(28 * s), (235, 235, 240))
+    c.frame(int(4 * s), int(2 * s), int(18 * s), int(28 * s), (90, 90, 100))
+    c.rect(int(7 * s), int(8 * s), int(15 * s), int(24 * s), (0, 170, 230))
+    c.polygon([(22 * s, 10 * s), (31.5 * s, 31 * s), (12.5 * s, 31 * s)], WARNING_EDGE)
+    c.polygon([(22 * s, 14 * s), (29 * s, 29.5 * s), (15 * s, 29.5 * s)], WARNING_FILL)
+    c.rect(int(21 * s), int(18 * s), int(21 * s) + max(1, int(2 * s)), int(25 * s), (0, 0, 0))
+    c.rect(int(21 * s), int(26 * s), int(21 * s) + max(1, int(2 * s)), int(28 * s), (0, 0, 0))
+    return c
+
+
+def double_sided_picture():
+    c = Canvas(418, 102, (255, 255, 255))
+    c.vgradient(0, 0, 418, 102, (246, 249, 255), (222, 232, 248))
+    for k, x in enumerate([24, 164, 304]):
+        c.rect(x, 14, x + 70, 90, (255, 255, 255))
+        c.frame(x, 14, x + 70, 90, (110, 120, 140))
+        if k != 1:
+            for row in range(6):
+                c.rect(x + 8, 24 + row * 10, x + 62 - (row % 3) * 8, 28 + row * 10, (60, 70, 90))
+        if k < 2:
+            c.polygon([(x + 86, 44), (x + 112, 44), (x + 112, 36), (x + 128, 52),
+                       (x + 112, 68), (x + 112, 60), (x + 86, 60)], (40, 120, 210))
+    return c
+
+
+def write_cartridge_pictures(out):
+    folder = os.path.join(out, 'cartridge')
+    os.makedirs(folder, exist_ok=True)
+    write_ico(os.path.join(folder, 'warning.ico'),
+              [cartridge_warning_icon(16), cartridge_warning_icon(32), cartridge_warning_icon(48)])
+    write_bmp(os.path.join(folder, 'double_sided.bmp'), double_sided_picture())
+
+
 def main():
     out = HERE
     write_bmp(os.path.join(out, 'status_ink.bmp'), ink_picture())        # 510
@@ -713,6 +752,7 @@ def main():
     write_preference_pictures(out)                                       # 400, 500-503, 611, 612
     write_shop_pictures(out)                                             # 31199-31223
     write_ink_order_pictures(out)                                        # 595 (bitmap library)
+    write_cartridge_pictures(out)                                        # 32124, 32125, 30500
 
 
 if __name__ == '__main__':
