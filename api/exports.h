@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "cartridge/cartridge_check_result.h"
+
 extern "C" {
 
 // One raw status reply; more than 0: reply bytes in *ppStatus (free with PrReleasePrinterStatus).
@@ -96,6 +98,13 @@ struct InkOrderArgs {
 int WINAPI PrMeridoPopUp(LPCWSTR lpszPrnName, LPCWSTR lpszDrvName, LPCWSTR lpszPortName,
                          LPCWSTR lpszModelID, const InkOrderArgs* pArgs);
 
+// The genuine-cartridge check with its wait dialog and warning: 0 with the result and the
+// detail filled, -62 with *pdwSize set when the detail is missing or smaller, else an error.
+int WINAPI PrCheckGenuineCartridgeA(LPCSTR lpszPrnName, zel::CartridgeCheckResult* pResult,
+                                    zel::CartridgeCheckDetail* pDetail, DWORD* pdwSize);
+int WINAPI PrCheckGenuineCartridgeW(LPCWSTR lpszPrnName, zel::CartridgeCheckResult* pResult,
+                                    zel::CartridgeCheckDetail* pDetail, DWORD* pdwSize);
+
 // Pointer types for callers that load the library at run time.
 using PrGetPrinterStatusFn = int(WINAPI*)(LPCSTR, LPBYTE*);
 using PrGetPrinterStatus2Fn = int(WINAPI*)(LPCWSTR, LPBYTE*, BYTE*);
@@ -121,4 +130,8 @@ using PrGetGoKavroUrlFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, DWORD
 using PrPackagePopUpFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 using PrMeridSameDrvsFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR);
 using PrMeridoPopUpFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, const InkOrderArgs*);
+using PrCheckGenuineCartridgeAFn = int(WINAPI*)(LPCSTR, zel::CartridgeCheckResult*,
+                                                zel::CartridgeCheckDetail*, DWORD*);
+using PrCheckGenuineCartridgeWFn = int(WINAPI*)(LPCWSTR, zel::CartridgeCheckResult*,
+                                                zel::CartridgeCheckDetail*, DWORD*);
 }

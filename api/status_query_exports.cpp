@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "api/export_boundary.h"
+#include "api/genuine_cartridge_export.h"
 #include "api/get_printer_status.h"
 #include "foundation/text_convert.h"
 #include "foundation/trace.h"
@@ -40,9 +41,9 @@ unsigned __stdcall ExGetStatus2(void* argument) {
         TraceScope scope(L"ExGetStatus2");
         request->result = RunQuery(request->printerName, request->buffer);
         if (request->cartridgeVerdict != nullptr) {
-            // The genuine-cartridge check is not part of the library yet; without it the verdict
-            // stays 0, as it does whenever that check fails.
+            // 0 until the silent check succeeds; its failures leave it there.
             *request->cartridgeVerdict = 0;
+            *request->cartridgeVerdict = zel::SilentCartridgeVerdict(request->printerName);
         }
         TraceWrite(scope, L"result = %d\n", request->result);
     });

@@ -9,6 +9,7 @@ std::optional<CommandOptions> ParseCommandLine(const std::vector<std::string>& a
     bool watch = false;
     bool list = false;
     bool links = false;
+    bool cartridges = false;
     bool secondsGiven = false;
     bool printerGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -25,6 +26,9 @@ std::optional<CommandOptions> ParseCommandLine(const std::vector<std::string>& a
         } else if (argument == "--links") {
             if (links) return std::nullopt;
             links = true;
+        } else if (argument == "--cartridges") {
+            if (cartridges) return std::nullopt;
+            cartridges = true;
         } else if (argument == "--seconds") {
             if (secondsGiven || i + 1 == arguments.size()) return std::nullopt;
             const std::string& value = arguments[++i];
@@ -42,6 +46,11 @@ std::optional<CommandOptions> ParseCommandLine(const std::vector<std::string>& a
             options.printer = argument;
             printerGiven = true;
         }
+    }
+    if (cartridges) {
+        if (links || list || watch || secondsGiven || !printerGiven) return std::nullopt;
+        options.mode = Mode::kCartridges;
+        return options;
     }
     if (links) {
         if (list || watch || secondsGiven || !printerGiven) return std::nullopt;
@@ -62,7 +71,8 @@ std::string UsageText() {
     return "usage: zelquery [--json] PRINTER\n"
            "       zelquery --watch [--json] PRINTER [--seconds N]\n"
            "       zelquery --list [--json]\n"
-           "       zelquery --links [--json] PRINTER\n";
+           "       zelquery --links [--json] PRINTER\n"
+           "       zelquery --cartridges [--json] PRINTER\n";
 }
 
 }  // namespace zelquery

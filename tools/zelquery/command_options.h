@@ -7,7 +7,7 @@
 
 namespace zelquery {
 
-enum class Mode { kQueryOnce, kWatch, kList, kLinks };
+enum class Mode { kQueryOnce, kWatch, kList, kLinks, kCartridges };
 
 struct CommandOptions {
     Mode mode = Mode::kQueryOnce;

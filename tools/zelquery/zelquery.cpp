@@ -7,6 +7,8 @@
 //                                                    it cannot watch the others
 //   zelquery --links [--json] PRINTER                the printer's web address of every link
 //                                                    category
+//   zelquery --cartridges [--json] PRINTER           the silent genuine-cartridge check: each
+//                                                    cartridge's colour, code and verdict
 // With --json every output is a JSON object on one line (JSON Lines in the watch mode).
 #include <windows.h>
 
@@ -16,6 +18,9 @@
 #include <vector>
 
 #include "api/exports.h"
+#include "cartridge/genuine_cartridge_check.h"
+#include "foundation/module_location.h"
+#include "tools/zelquery/cartridge_output.h"
 #include "foundation/driver_values.h"
 #include "foundation/install_data.h"
 #include "foundation/printer_lists.h"
@@ -348,6 +353,47 @@ int Links(HMODULE library, const std::string& printerName, bool json) {
     return 0;
 }
 
+// The library's silent genuine-cartridge check, run here with the names the survey finds: asked
+// without a detail for its size, then with one.
+int Cartridges(const std::string& printerName, bool json) {
+    const std::wstring name = zel::FromSystemCodePage(printerName);
+    const std::string shownName = json ? zel::ToUtf8(name) : printerName;
+    const zelquery::SurveyedPrinter surveyed = zelquery::SurveyPrinter(name);
+    const zel::CartridgePrinterLookup lookup = [&](const std::wstring& printerName,
+                                                   zel::CartridgeCheckPrinter* printer) {
+        if (surveyed.driver.empty()) return static_cast<int>(zel::kGenuineCheckUnknownDriver);
+        if (surveyed.port.empty()) return static_cast<int>(zel::kGenuineCheckUnknownPort);
+        if (surveyed.model.empty()) return static_cast<int>(zel::kGenuineCheckNoModelId);
+        printer->driverName = surveyed.driver;
+        printer->modelId = surveyed.model;
+        printer->bdLibrary = surveyed.library;
+        printer->dataFile = surveyed.dataFile;
+        zel::GetResPath(surveyed.driver, surveyed.model, printerName, &printer->resourceLibrary);
+        printer->bitmapLibrary = zel::GetBmpDllPath(surveyed.driver, surveyed.model, printerName);
+        return 0;
+    };
+    zel::CartridgeCheckResult result{0, zel::kCartridgeAnswerGoOn};
+    zel::CartridgeCheckDetail detail{};
+    uint32_t size = 0;
+    zel::CCheckGenuineCartridge check;
+    int answer = check.ProcMain(name, &result, nullptr, &size, false, lookup);
+    if (answer == zel::kGenuineCheckBufferTooSmall && size <= sizeof detail)
+        answer = check.ProcMain(name, &result, &detail, &size, false, lookup);
+    std::vector<zelquery::CartridgeLine> lines;
+    if (answer == 0) {
+        for (int i = 0; i < zel::kCartridgeCheckEntryCount; ++i) {
+            const zel::CartridgeCheckEntry& entry = detail.Entries[i];
+            lines.push_back({i, entry.M2, entry.M1, entry.LogoError != 0});
+        }
+    }
+    if (json) {
+        PrintJson(zelquery::CartridgesJson(shownName, answer, lines));
+    } else {
+        std::printf("%s", zelquery::CartridgesText(shownName, answer, lines).c_str());
+    }
+    return answer == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -383,6 +429,8 @@ int main(int argc, char** argv) {
         CloseHandle(g_stop);
     } else if (options->mode == zelquery::Mode::kLinks) {
         exitCode = Links(library, options->printer, options->json);
+    } else if (options->mode == zelquery::Mode::kCartridges) {
+        exitCode = Cartridges(options->printer, options->json);
     } else {
         exitCode = QueryOnce(library, options->printer, options->json);
     }
