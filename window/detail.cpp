@@ -13,6 +13,7 @@
 #include "foundation/status_store.h"
 #include "foundation/trace.h"
 #include "status/status_tables.h"
+#include "window/cartridge_info_launcher.h"
 #include "window/request_data.h"
 #include "window/status_window_controls.h"
 #include "window/status_window_messages.h"
@@ -513,6 +514,19 @@ void CDetail::OnSysCommand(WPARAM id) {
     version.RunModeless();
 }
 
+void CDetail::OnCartridgeInfo() {
+    CartridgeInfoLauncher* launcher = CurrentCartridgeInfoLauncher();
+    if (launcher == nullptr) return;
+    CartridgeInfoRequest request;
+    request.owner = Window();
+    request.modules = m_modules;
+    request.printerName = m_printerName;
+    request.dataFile = m_dataFile;
+    request.bdApiLibrary = m_statusPrinter.bdApiLibrary;
+    request.inkCodes = m_view.InkTankView().InkCodes();
+    launcher->ShowCartridgeInfo(request);
+}
+
 void CDetail::OnCommand(UINT id) {
     switch (id) {
         case IDOK: OnOk(); break;
@@ -525,6 +539,7 @@ void CDetail::OnCommand(UINT id) {
         case kHelpButton: OnHelp(); break;
         case kSubButton: OnSubButton(); break;
         case kSupportButton: OnSupport(); break;
+        case kCartridgeInfoButton: OnCartridgeInfo(); break;
         case kBuyInkButton:
         case kBuyInkButton2: OnBuyInk(); break;
         case kPrintQueueButton:

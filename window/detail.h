@@ -154,6 +154,7 @@ class CDetail : public CDialogBase {
     void OnCancelButton();
     void OnTroubleShoot();
     void OnSupport();
+    void OnCartridgeInfo();
     void OnHelp();
     void OnServiceCall();
     void OnPrintQueue();

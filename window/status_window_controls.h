@@ -14,6 +14,7 @@ constexpr UINT kCancelButton = 310;
 constexpr UINT kHelpButton = 320;
 constexpr UINT kSubButton = 325;
 constexpr UINT kSupportButton = 386;
+constexpr UINT kCartridgeInfoButton = 30600;  // opens the cartridge information dialog
 constexpr UINT kBuyInkButton = 388;
 constexpr UINT kBuyInkButton2 = 389;
 constexpr UINT kPrintQueueButton = 410;

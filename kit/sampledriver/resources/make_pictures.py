@@ -720,6 +720,33 @@ def write_cartridge_pictures(out):
     write_bmp(os.path.join(folder, 'double_sided.bmp'), double_sided_picture())
 
 
+# The cartridge information dialog's icons (779-791): a cartridge with the ink's colour.
+CARTRIDGE_ICON_COLOURS = {
+    779: (30, 30, 30), 780: (90, 90, 90), 781: (0, 170, 230), 782: (230, 0, 140),
+    783: (120, 210, 240), 784: (240, 130, 200), 785: (250, 220, 0), 786: (150, 150, 150),
+    787: (200, 30, 30), 788: (30, 60, 200), 789: (0, 150, 70), 790: (240, 120, 0),
+    791: (200, 200, 200),
+}
+
+
+def cartridge_icon(size, colour):
+    c = Canvas(size, size, (255, 255, 255), 0)
+    s = size / 32.0
+    c.rect(int(8 * s), int(4 * s), int(24 * s), int(30 * s), (235, 235, 240))
+    c.frame(int(8 * s), int(4 * s), int(24 * s), int(30 * s), (90, 90, 100))
+    c.rect(int(11 * s), int(10 * s), int(21 * s), int(27 * s), colour)
+    c.rect(int(13 * s), int(1 * s), int(19 * s), int(4 * s), (90, 90, 100))
+    return c
+
+
+def write_cartridge_info_icons(out):
+    folder = os.path.join(out, 'cartridge')
+    os.makedirs(folder, exist_ok=True)
+    for number, colour in CARTRIDGE_ICON_COLOURS.items():
+        write_ico(os.path.join(folder, 'ink_%d.ico' % number),
+                  [cartridge_icon(16, colour), cartridge_icon(32, colour)])
+
+
 def main():
     out = HERE
     write_bmp(os.path.join(out, 'status_ink.bmp'), ink_picture())        # 510
@@ -753,6 +780,7 @@ def main():
     write_shop_pictures(out)                                             # 31199-31223
     write_ink_order_pictures(out)                                        # 595 (bitmap library)
     write_cartridge_pictures(out)                                        # 32124, 32125, 30500
+    write_cartridge_info_icons(out)                                      # 779-791
 
 
 if __name__ == '__main__':
