@@ -191,13 +191,17 @@ void CInkOrderDialog::OnInitDialog() {
     }
     SetDlgItemTextW(window, kTitle, title.c_str());
 
-    if (m_bitmaps != nullptr) {
-        m_picture = static_cast<HBITMAP>(
-            LoadImageW(m_bitmaps, MAKEINTRESOURCEW(kPictureBitmap), IMAGE_BITMAP, 0, 0, 0));
-        if (m_picture != nullptr) {
-            SendDlgItemMessageW(window, kPicture, STM_SETIMAGE, IMAGE_BITMAP,
-                                reinterpret_cast<LPARAM>(m_picture));
+    // The maker's picture, as the status window shows it: the bitmap library's first, else the
+    // resource library's.
+    for (HMODULE module : {m_bitmaps, m_resources}) {
+        if (m_picture == nullptr && module != nullptr) {
+            m_picture = static_cast<HBITMAP>(
+                LoadImageW(module, MAKEINTRESOURCEW(kPictureBitmap), IMAGE_BITMAP, 0, 0, 0));
         }
+    }
+    if (m_picture != nullptr) {
+        SendDlgItemMessageW(window, kPicture, STM_SETIMAGE, IMAGE_BITMAP,
+                            reinterpret_cast<LPARAM>(m_picture));
     }
 
     if (!m_info.BuyButtonText().empty()) {
