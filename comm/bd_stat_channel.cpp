@@ -55,7 +55,14 @@ void CBdStatChannel::EndStatusThread(int wait) {
 }
 
 unsigned __stdcall CBdStatChannel::ThreadEntry(void* self) {
-    static_cast<CBdStatChannel*>(self)->BdStatusThreadMain();
+    auto* channel = static_cast<CBdStatChannel*>(self);
+    // Nothing may leave the thread (an allocation that fails would end the process); a thread
+    // that could not finish counts as stopped, so that whoever waits for its report stops waiting.
+    try {
+        channel->BdStatusThreadMain();
+    } catch (...) {
+        channel->m_bRunning = 0;
+    }
     return 0;
 }
 
