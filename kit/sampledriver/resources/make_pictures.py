@@ -655,32 +655,6 @@ def write_shop_pictures(out):
         write_bmp8(os.path.join(folder, 'ink_%s.bmp' % code.lower()), shop_cartridge(colour))
 
 
-def ink_order_picture():
-    """The ink order notice's picture (595 of the bitmap library): three cartridges in a box."""
-    c = Canvas(96, 72, (255, 255, 255))
-    c.vgradient(0, 0, 96, 72, (255, 250, 232), (255, 236, 190))
-    # An open shipping box.
-    c.rect(10, 40, 86, 68, (196, 150, 92))
-    c.frame(10, 40, 86, 68, (120, 84, 44))
-    c.polygon([(10, 40), (0, 30), (30, 30), (40, 40)], (214, 170, 110))
-    c.polygon([(86, 40), (96, 30), (66, 30), (56, 40)], (214, 170, 110))
-    # Three cartridges standing in it, each with its ink window.
-    for k, colour in enumerate([(30, 30, 30), (0, 170, 230), (230, 0, 140)]):
-        x = 20 + k * 22
-        c.rect(x, 12, x + 16, 50, (235, 235, 240))
-        c.frame(x, 12, x + 16, 50, (90, 90, 100))
-        c.rect(x + 3, 20, x + 13, 44, colour)
-        c.rect(x + 5, 8, x + 11, 12, (90, 90, 100))
-    c.text(30, 57, 'KAVRO', (255, 255, 255), 1)
-    return c
-
-
-def write_ink_order_pictures(out):
-    folder = os.path.join(out, 'ink_order')
-    os.makedirs(folder, exist_ok=True)
-    write_bmp(os.path.join(folder, 'cartridges.bmp'), ink_order_picture())
-
-
 # The cartridge warnings' icon (32125, and 32124 where a library has no icon of that number): a
 # cartridge behind a warning mark; the double-sided dialog's picture (30500, 418 x 102): a sheet
 # printed on its front, turned over, and fed in again.
@@ -778,7 +752,6 @@ def main():
     write_menu_pictures(out)                                             # 920-923
     write_preference_pictures(out)                                       # 400, 500-503, 611, 612
     write_shop_pictures(out)                                             # 31199-31223
-    write_ink_order_pictures(out)                                        # 595 (bitmap library)
     write_cartridge_pictures(out)                                        # 32124, 32125, 30500
     write_cartridge_info_icons(out)                                      # 779-791
 
