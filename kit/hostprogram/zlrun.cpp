@@ -28,45 +28,20 @@
 #include "foundation/registry_layout.h"
 #include "foundation/spooler_info.h"
 #include "foundation/text_convert.h"
+#include "kit/common/program_records.h"
 #include "kit/hostprogram/host_options.h"
 #include "window/request_data.h"
 
 namespace {
 
-// A parameter file is one more command line: a few hundred characters.
-constexpr DWORD kMaxParameterFileBytes = 64 * 1024;
-
 using PrStartViewFn = int(WINAPI*)(int, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR,
                                    LPCVOID, DWORD);
 using PrStartPreferenceFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 
-std::wstring Environment(const wchar_t* name) {
-    wchar_t value[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
-}
-
 // One line appended to the log; line breaks inside are written as "\n" and "\r".
 void Log(const std::wstring& line) {
-    const std::wstring path = Environment(L"ZEL_HOST_LOG");
-    if (path.empty()) return;
-    std::wstring escaped;
-    for (wchar_t c : line) {
-        if (c == L'\n') {
-            escaped += L"\\n";
-        } else if (c == L'\r') {
-            escaped += L"\\r";
-        } else {
-            escaped.push_back(c);
-        }
-    }
-    const std::string bytes = zel::ToUtf8(escaped) + "\n";
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    zelkit::AppendUtf8(zelkit::Environment(L"ZEL_HOST_LOG"),
+                       zelkit::EscapedLineBreaks(line) + L"\n");
 }
 
 // The file's UTF-16 text up to its first zero; a bare name is looked for in the temporary folder.
@@ -78,18 +53,10 @@ bool ReadParameterFile(const std::wstring& name, std::wstring* text, std::wstrin
         candidates.push_back(std::wstring(temp) + name);
     }
     for (const std::wstring& candidate : candidates) {
-        HANDLE file = CreateFileW(candidate.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) continue;
-        std::vector<wchar_t> units(kMaxParameterFileBytes / sizeof(wchar_t) + 1, L'\0');
-        DWORD read = 0;
-        const BOOL ok = ReadFile(file, units.data(), kMaxParameterFileBytes, &read, nullptr);
-        CloseHandle(file);
-        if (!ok) return false;
-        units[read / sizeof(wchar_t)] = L'\0';
-        *text = units.data();
-        *path = candidate;
-        return true;
+        if (zelkit::ReadUtf16File(candidate, text)) {
+            *path = candidate;
+            return true;
+        }
     }
     return false;
 }
@@ -100,7 +67,7 @@ std::wstring OptionValue(const std::vector<zelkit::HostOption>& options, const w
 }
 
 HMODULE LoadMonitorLibrary() {
-    const std::wstring named = Environment(L"ZEL_HOST_MONITOR");
+    const std::wstring named = zelkit::Environment(L"ZEL_HOST_MONITOR");
     if (!named.empty()) return zel::LoadOutsideLibrary(named);
     wchar_t self[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -246,7 +213,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     if (zelkit::FindHostOption(options, L"E") != nullptr) {
         Log(L"preferences: " + printer);
-        return Environment(L"ZEL_HOST_PREFERENCES") == L"1" ? OpenPreferences(options) : 0;
+        return zelkit::Environment(L"ZEL_HOST_PREFERENCES") == L"1" ? OpenPreferences(options) : 0;
     }
     // The status window's print-queue button: a real host program opens the queue; opening a
     // status window here would answer the window with a second one.

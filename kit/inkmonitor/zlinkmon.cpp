@@ -15,34 +15,11 @@
 #include <vector>
 
 #include "foundation/text_convert.h"
+#include "kit/common/program_records.h"
 
 namespace {
 
-constexpr DWORD kMaxOptionFileBytes = 64 * 1024;
-
 using PrPackagePopUpFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
-
-std::wstring Environment(const wchar_t* name) {
-    std::vector<wchar_t> value(32768);
-    const DWORD length =
-        GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    return length > 0 && length < value.size() ? std::wstring(value.data(), length)
-                                               : std::wstring();
-}
-
-std::wstring Escaped(const std::wstring& text) {
-    std::wstring escaped;
-    for (wchar_t c : text) {
-        if (c == L'\n') {
-            escaped += L"\\n";
-        } else if (c == L'\r') {
-            escaped += L"\\r";
-        } else {
-            escaped.push_back(c);
-        }
-    }
-    return escaped;
-}
 
 // The quoted value after an option ("/FU \"...\"", "/p\"...\""); the option's case counts.
 std::wstring QuotedValue(const std::wstring& text, const std::wstring& option) {
@@ -57,32 +34,8 @@ std::wstring QuotedValue(const std::wstring& text, const std::wstring& option) {
     return std::wstring();
 }
 
-bool ReadOptionFile(const std::wstring& path, std::wstring* text) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    std::vector<wchar_t> units(kMaxOptionFileBytes / sizeof(wchar_t) + 1, L'\0');
-    DWORD read = 0;
-    const BOOL ok = ReadFile(file, units.data(), kMaxOptionFileBytes, &read, nullptr);
-    CloseHandle(file);
-    if (!ok) return false;
-    units[read / sizeof(wchar_t)] = L'\0';
-    *text = units.data();
-    return true;
-}
-
-void Append(const std::wstring& logPath, const std::wstring& block) {
-    const std::string bytes = zel::ToUtf8(block);
-    HANDLE file = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
 std::wstring CallPackagePopUp(const std::wstring& options) {
-    std::wstring library = Environment(L"ZEL_INKMON_LIBRARY");
+    std::wstring library = zelkit::Environment(L"ZEL_INKMON_LIBRARY");
     if (library.empty()) library = L"zelmon.dll";
     HMODULE module = LoadLibraryW(library.c_str());
     if (module == nullptr) return L"library not loaded";
@@ -103,19 +56,20 @@ std::wstring CallPackagePopUp(const std::wstring& options) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    const std::wstring logPath = Environment(L"ZEL_INKMON_LOG");
+    const std::wstring logPath = zelkit::Environment(L"ZEL_INKMON_LOG");
     const std::wstring line = GetCommandLineW();
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring block = L"program: " + std::wstring(self) + L"\n";
-    block += L"command line: " + Escaped(line) + L"\n";
+    block += L"command line: " + zelkit::EscapedLineBreaks(line) + L"\n";
     std::wstring options;
     const std::wstring file = QuotedValue(line, L"/FU");
-    const bool read = !file.empty() && ReadOptionFile(file, &options);
-    block += L"option file: " + (read ? Escaped(options) : L"(unreadable)") + L"\n";
-    if (read && Environment(L"ZEL_INKMON_PACKAGE_POPUP") == L"1") {
+    const bool read = !file.empty() && zelkit::ReadUtf16File(file, &options);
+    block +=
+        L"option file: " + (read ? zelkit::EscapedLineBreaks(options) : L"(unreadable)") + L"\n";
+    if (read && zelkit::Environment(L"ZEL_INKMON_PACKAGE_POPUP") == L"1") {
         block += L"PrPackagePopUp: " + CallPackagePopUp(options) + L"\n";
     }
-    if (!logPath.empty()) Append(logPath, block + L"\n");
+    if (!logPath.empty()) zelkit::AppendUtf8(logPath, block + L"\n");
     return 0;
 }

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "foundation/text_convert.h"
+#include "kit/common/program_records.h"
 
 namespace {
-
-constexpr DWORD kMaxOptionFileBytes = 64 * 1024;
 
 struct InkOrderArgs {
     LPCWSTR lpszMode;
@@ -27,27 +26,6 @@ struct InkOrderArgs {
 };
 using PrMeridoPopUpFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, const InkOrderArgs*);
 
-std::wstring Environment(const wchar_t* name) {
-    std::vector<wchar_t> value(32768);
-    const DWORD length =
-        GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    return length > 0 && length < value.size() ? std::wstring(value.data(), length)
-                                               : std::wstring();
-}
-
-std::wstring Escaped(const std::wstring& text) {
-    std::wstring escaped;
-    for (wchar_t c : text) {
-        if (c == L'\n')
-            escaped += L"\\n";
-        else if (c == L'\r')
-            escaped += L"\\r";
-        else
-            escaped.push_back(c);
-    }
-    return escaped;
-}
-
 // The quoted value after "/FU".
 std::wstring OptionFileOf(const std::wstring& line) {
     const size_t option = line.find(L"/FU");
@@ -56,20 +34,6 @@ std::wstring OptionFileOf(const std::wstring& line) {
     if (open == std::wstring::npos) return std::wstring();
     const size_t close = line.find(L'"', open + 1);
     return close == std::wstring::npos ? std::wstring() : line.substr(open + 1, close - open - 1);
-}
-
-bool ReadOptionFile(const std::wstring& path, std::wstring* text) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    std::vector<wchar_t> units(kMaxOptionFileBytes / sizeof(wchar_t) + 1, L'\0');
-    DWORD read = 0;
-    const BOOL ok = ReadFile(file, units.data(), kMaxOptionFileBytes, &read, nullptr);
-    CloseHandle(file);
-    if (!ok) return false;
-    units[read / sizeof(wchar_t)] = L'\0';
-    *text = units.data();
-    return true;
 }
 
 // Lines of the form [blanks]/NAME "value".
@@ -94,35 +58,25 @@ std::map<std::wstring, std::wstring> Options(const std::wstring& text) {
     return options;
 }
 
-void Append(const std::wstring& logPath, const std::wstring& block) {
-    if (logPath.empty()) return;
-    const std::string bytes = zel::ToUtf8(block);
-    HANDLE file = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    const std::wstring logPath = Environment(L"ZEL_INKORDER_LOG");
+    const std::wstring logPath = zelkit::Environment(L"ZEL_INKORDER_LOG");
     const std::wstring line = GetCommandLineW();
-    std::wstring block = L"command line: " + Escaped(line) + L"\n";
+    std::wstring block = L"command line: " + zelkit::EscapedLineBreaks(line) + L"\n";
     const std::wstring file = OptionFileOf(line);
     std::wstring text;
     if (!file.empty()) {
-        const bool read = ReadOptionFile(file, &text);
-        block += L"option file: " + (read ? Escaped(text) : L"(unreadable)") + L"\n";
+        const bool read = zelkit::ReadUtf16File(file, &text);
+        block +=
+            L"option file: " + (read ? zelkit::EscapedLineBreaks(text) : L"(unreadable)") + L"\n";
         if (read) DeleteFileW(file.c_str());
     }
-    Append(logPath, block);
+    zelkit::AppendUtf8(logPath, block);
     int answer = -1;
-    if (!text.empty() && Environment(L"ZEL_INKORDER_NOTICE") != L"0") {
+    if (!text.empty() && zelkit::Environment(L"ZEL_INKORDER_NOTICE") != L"0") {
         std::map<std::wstring, std::wstring> options = Options(text);
-        std::wstring library = Environment(L"ZEL_INKORDER_LIBRARY");
+        std::wstring library = zelkit::Environment(L"ZEL_INKORDER_LIBRARY");
         if (library.empty()) library = L"zelmon.dll";
         HMODULE zelmon = LoadLibraryW(library.c_str());
         const auto popUp = zelmon == nullptr
@@ -137,6 +91,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         }
         if (zelmon != nullptr) FreeLibrary(zelmon);
     }
-    Append(logPath, L"PrMeridoPopUp: " + std::to_wstring(answer) + L"\n\n");
+    zelkit::AppendUtf8(logPath, L"PrMeridoPopUp: " + std::to_wstring(answer) + L"\n\n");
     return 0;
 }

@@ -17,20 +17,13 @@
 #include <vector>
 
 #include "foundation/text_convert.h"
+#include "kit/common/program_records.h"
 
 namespace {
 
 constexpr wchar_t kDefaultName[] = L"KAVRO_PM_RPCV2_01";
 constexpr DWORD kStopPollMs = 100;
 constexpr int kStopPolls = 100;
-
-std::wstring Environment(const wchar_t* name) {
-    std::vector<wchar_t> value(32768);
-    const DWORD length =
-        GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    return length > 0 && length < value.size() ? std::wstring(value.data(), length)
-                                               : std::wstring();
-}
 
 std::wstring OwnPath() {
     std::vector<wchar_t> path(32768);
@@ -39,7 +32,7 @@ std::wstring OwnPath() {
 }
 
 void Record(const std::wstring& line) {
-    const std::wstring logPath = Environment(L"ZEL_MONITOR_SERVICE_LOG");
+    const std::wstring logPath = zelkit::Environment(L"ZEL_MONITOR_SERVICE_LOG");
     if (logPath.empty()) return;
     const std::string bytes = zel::ToUtf8(line + L"\n");
     HANDLE file = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -156,7 +149,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     if (args.size() >= 2 && IsOption(args[0].c_str(), L"/SERVICE")) return RunService(args[1]);
 
-    std::wstring name = Environment(L"ZEL_MONITOR_SERVICE_NAME");
+    std::wstring name = zelkit::Environment(L"ZEL_MONITOR_SERVICE_NAME");
     int action = 0;  // 1 install, 2 remove
     for (const std::wstring& arg : args) {
         if (IsOption(arg.c_str(), L"/IS")) {

@@ -12,33 +12,9 @@
 #include <vector>
 
 #include "foundation/text_convert.h"
+#include "kit/common/program_records.h"
 
 namespace {
-
-// A parameter file is one more command line: a few hundred characters.
-constexpr DWORD kMaxParameterFileBytes = 64 * 1024;
-
-std::wstring Environment(const wchar_t* name) {
-    std::vector<wchar_t> value(32768);
-    const DWORD length =
-        GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    return length > 0 && length < value.size() ? std::wstring(value.data(), length)
-                                               : std::wstring();
-}
-
-std::wstring Escaped(const std::wstring& text) {
-    std::wstring escaped;
-    for (wchar_t c : text) {
-        if (c == L'\n') {
-            escaped += L"\\n";
-        } else if (c == L'\r') {
-            escaped += L"\\r";
-        } else {
-            escaped.push_back(c);
-        }
-    }
-    return escaped;
-}
 
 // The value after "/FU": quoted, or up to the next blank.
 std::wstring ParameterFileOption(const std::wstring& line) {
@@ -61,43 +37,21 @@ std::wstring ParameterFileOption(const std::wstring& line) {
     return line.substr(start, line.find_first_of(L" \t", start) - start);
 }
 
-bool ReadParameterFile(const std::wstring& path, std::wstring* text) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    std::vector<wchar_t> units(kMaxParameterFileBytes / sizeof(wchar_t) + 1, L'\0');
-    DWORD read = 0;
-    const BOOL ok = ReadFile(file, units.data(), kMaxParameterFileBytes, &read, nullptr);
-    CloseHandle(file);
-    if (!ok) return false;
-    units[read / sizeof(wchar_t)] = L'\0';
-    *text = units.data();
-    return true;
-}
-
-void Append(const std::wstring& logPath, const std::wstring& block) {
-    const std::string bytes = zel::ToUtf8(block);
-    HANDLE file = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    const std::wstring logPath = Environment(L"ZEL_RECORD_LOG");
+    const std::wstring logPath = zelkit::Environment(L"ZEL_RECORD_LOG");
     if (logPath.empty()) return 0;
     const std::wstring line = GetCommandLineW();
-    std::wstring block = L"command line: " + Escaped(line) + L"\n";
+    std::wstring block = L"command line: " + zelkit::EscapedLineBreaks(line) + L"\n";
     const std::wstring file = ParameterFileOption(line);
     if (!file.empty()) {
         std::wstring text;
         block += L"parameter file: " +
-                 (ReadParameterFile(file, &text) ? Escaped(text) : L"(unreadable)") + L"\n";
+                 (zelkit::ReadUtf16File(file, &text) ? zelkit::EscapedLineBreaks(text)
+                                                     : L"(unreadable)") +
+                 L"\n";
     }
-    Append(logPath, block + L"\n");
+    zelkit::AppendUtf8(logPath, block + L"\n");
     return 0;
 }

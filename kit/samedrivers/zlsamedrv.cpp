@@ -9,20 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "kit/common/program_records.h"
+
 namespace {
 
 using SameDriversFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR);
 
-std::wstring Environment(const wchar_t* name) {
-    std::vector<wchar_t> value(32768);
-    const DWORD length =
-        GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    return length > 0 && length < value.size() ? std::wstring(value.data(), length)
-                                               : std::wstring();
-}
-
 void Record(const std::wstring& line) {
-    const std::wstring log = Environment(L"ZEL_SAMEDRV_LOG");
+    const std::wstring log = zelkit::Environment(L"ZEL_SAMEDRV_LOG");
     if (log.empty()) return;
     const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()),
                                          nullptr, 0, nullptr, nullptr);
