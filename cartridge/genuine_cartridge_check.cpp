@@ -16,22 +16,6 @@ namespace {
 
 CartridgeWarningFn g_warningStandIn = nullptr;
 
-// A library loaded for the check, freed when it ends.
-class LoadedLibrary {
-  public:
-    explicit LoadedLibrary(const std::wstring& path)
-        : m_module(path.empty() ? nullptr : LoadOutsideLibrary(path)) {}
-    ~LoadedLibrary() {
-        if (m_module != nullptr) FreeLibrary(m_module);
-    }
-    LoadedLibrary(const LoadedLibrary&) = delete;
-    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-    HMODULE Get() const { return m_module; }
-
-  private:
-    HMODULE m_module;
-};
-
 }  // namespace
 
 void SetCartridgeWarningForTests(CartridgeWarningFn standIn) { g_warningStandIn = standIn; }
@@ -83,8 +67,8 @@ int CCheckGenuineCartridge::ProcMain(const std::wstring& printerName, CartridgeC
         return kGenuineCheckNoLibraries;
     const int model = CheckModelID(printerName, printer.modelId, printer.bdLibrary);
     if (model < 0) return model;
-    LoadedLibrary resources(printer.resourceLibrary);
-    LoadedLibrary bitmaps(printer.bitmapLibrary);
+    OutsideLibrary resources(printer.resourceLibrary);
+    OutsideLibrary bitmaps(printer.bitmapLibrary);
     if (resources.Get() == nullptr || bitmaps.Get() == nullptr) return kGenuineCheckNoLibraries;
 
     CTarselWaitDlg check(printerName, printer, resources.Get(), bitmaps.Get());

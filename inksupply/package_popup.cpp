@@ -15,22 +15,6 @@ namespace {
 
 constexpr wchar_t kProfileKey[] = L"Software\\KAVRO\\ZEL3\\Profile";
 
-// A library loaded for the pop-up's life.
-class LoadedLibrary {
-  public:
-    explicit LoadedLibrary(const std::wstring& path)
-        : m_module(path.empty() ? nullptr : LoadOutsideLibrary(path)) {}
-    ~LoadedLibrary() {
-        if (m_module != nullptr) FreeLibrary(m_module);
-    }
-    LoadedLibrary(const LoadedLibrary&) = delete;
-    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-    HINSTANCE Get() const { return m_module; }
-
-  private:
-    HMODULE m_module;
-};
-
 // The mutex that says a pop-up for this printer and ink is on screen.
 class PopupMutex {
   public:
@@ -151,15 +135,15 @@ int CallPackagePopUp(const PackagePopupRequest& request) {
         return 0;
     }
     const std::wstring resourceName = ProfileText(section, L"RESDLL", dataFile);
-    const LoadedLibrary resources(resourceName.empty() ? std::wstring()
-                                                       : installPath + L"\\" + resourceName);
+    const OutsideLibrary resources(resourceName.empty() ? std::wstring()
+                                                        : installPath + L"\\" + resourceName);
     if (resources.Get() == nullptr) {
         TraceWrite(scope, L"Error : the resource library does not load\n");
         return 0;
     }
     const std::wstring bitmapName = ProfileText(modelId, L"BMPDLL", dataFile);
-    const LoadedLibrary bitmaps(bitmapName.empty() ? std::wstring()
-                                                   : installPath + L"\\" + bitmapName);
+    const OutsideLibrary bitmaps(bitmapName.empty() ? std::wstring()
+                                                    : installPath + L"\\" + bitmapName);
     if (bitmaps.Get() == nullptr) {
         TraceWrite(scope, L"Error : the bitmap library does not load\n");
         return 0;
