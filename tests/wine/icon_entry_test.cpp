@@ -37,14 +37,6 @@ constexpr wchar_t kSecondPrinter[] = L"zeltest second ZJ5000";
 
 std::string Narrow(const std::wstring& text) { return zel::ToUtf8(text); }
 
-std::wstring HostPath(const char* path) {
-    std::wstring text = L"Z:" + zel::FromUtf8(path);
-    for (wchar_t& c : text) {
-        if (c == L'/') c = L'\\';
-    }
-    return text;
-}
-
 std::wstring OwnExecutable() {
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -128,27 +120,17 @@ class IconEntry : public ::testing::Test {
 
     // The tray program is the recorder; this test program is the one that serves the printers.
     zeltest::ScopedInstallData m_data{
-        {"ZL_ICON", "\"" + Narrow(HostPath(ZEL_RECORDER_PATH)) + "\""},
+        {"ZL_ICON", "\"" + Narrow(zeltest::HostPath(ZEL_RECORDER_PATH)) + "\""},
         {"DepExe", "\"" + Narrow(OwnExecutable()) + "\""}};
     FILETIME m_started{};
 };
 
 // ---- The entry dialog -------------------------------------------------------------------------
 
-BOOL CALLBACK TakeVisibleDialog(HWND window, LPARAM result) {
-    wchar_t className[32] = {};
-    GetClassNameW(window, className, 32);
-    if (IsWindowVisible(window) && std::wstring(className) == L"#32770") {
-        *reinterpret_cast<HWND*>(result) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // A visible dialog of the thread, or null.
 HWND DialogOfThread(DWORD thread) {
     HWND found = nullptr;
-    EnumThreadWindows(thread, TakeVisibleDialog, reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(thread, zeltest::TakeVisibleDialog, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
@@ -221,7 +203,7 @@ TEST_F(EntryDialog, EnterTakesTheIconRegistersItAndStartsTheTrayProgram) {
     run.Press(WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_EQ(run.Join(), 0);
     const std::wstring entry = RunValue(kSamplePrinterName);
-    EXPECT_EQ(entry.rfind(L"\"" + HostPath(ZEL_RECORDER_PATH) + L"\" /FU \"", 0), 0u)
+    EXPECT_EQ(entry.rfind(L"\"" + zeltest::HostPath(ZEL_RECORDER_PATH) + L"\" /FU \"", 0), 0u)
         << Narrow(entry);
     EXPECT_NE(entry.find(L"/EF \"HKCU\""), std::wstring::npos) << Narrow(entry);
     const std::string log = WaitForRecords(1);

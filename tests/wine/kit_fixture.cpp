@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "foundation/install_data.h"
+#include "foundation/text_convert.h"
 #include "kit/sampledriver/sample_driver_setup.h"
 
 namespace zeltest {
@@ -126,6 +127,24 @@ void DeleteServiceIfPresent(const wchar_t* name) {
         CloseServiceHandle(service);
     }
     CloseServiceHandle(manager);
+}
+
+std::wstring HostPath(const char* path) {
+    std::wstring text = L"Z:" + zel::FromUtf8(path);
+    for (wchar_t& c : text) {
+        if (c == L'/') c = L'\\';
+    }
+    return text;
+}
+
+BOOL CALLBACK TakeVisibleDialog(HWND window, LPARAM result) {
+    wchar_t className[32] = {};
+    GetClassNameW(window, className, 32);
+    if (IsWindowVisible(window) && std::wstring(className) == L"#32770") {
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 }  // namespace zeltest

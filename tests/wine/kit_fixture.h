@@ -74,4 +74,11 @@ std::wstring TempFolder();
 // Stops and deletes a service a test left behind, without the code under test.
 void DeleteServiceIfPresent(const wchar_t* name);
 
+// A path of the build machine ("/a/b") as Wine's programs see it ("Z:\a\b").
+std::wstring HostPath(const char* path);
+
+// An EnumThreadWindows/EnumWindows callback: the first visible dialog ("#32770") into the HWND
+// that the LPARAM points at.
+BOOL CALLBACK TakeVisibleDialog(HWND window, LPARAM result);
+
 }  // namespace zeltest

@@ -27,6 +27,7 @@
 #include "prefs/monitoring_service.h"
 #include "prefs/status_monitor_setting.h"
 #include "tests/wine/kit_fixture.h"
+#include "tests/wine/preferences_run.h"
 #include "tests/wine/recording_seams.h"
 #include "tests/wine/window_screenshot.h"
 
@@ -40,14 +41,6 @@ namespace layout = zel::layout;
 constexpr wchar_t kPort[] = L"FILE:";
 
 std::string Narrow(const std::wstring& text) { return zel::ToUtf8(text); }
-
-std::wstring HostPath(const char* path) {
-    std::wstring text = L"Z:" + zel::FromUtf8(path);
-    for (wchar_t& c : text) {
-        if (c == L'/') c = L'\\';
-    }
-    return text;
-}
 
 std::wstring RecordLogPath() {
     return zeltest::TempFolder() + L"zeltest-prefs-record-" +
@@ -67,57 +60,6 @@ void SetRunValue(const std::wstring& text) {
         run.SetString(kSamplePrinterName, text);
     }
 }
-
-BOOL CALLBACK TakeVisibleDialog(HWND window, LPARAM result) {
-    wchar_t className[32] = {};
-    GetClassNameW(window, className, 32);
-    if (IsWindowVisible(window) && std::wstring(className) == L"#32770") {
-        *reinterpret_cast<HWND*>(result) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// PrStartPreference on a thread of its own, as a caller runs it.
-class PreferencesRun {
-  public:
-    PreferencesRun() {
-        m_thread = std::thread([this] {
-            m_threadId = GetCurrentThreadId();
-            m_result = PrStartPreference(kSamplePrinterName, kSampleDriverName, kPort,
-                                         kSampleModelId, L"", L"");
-            m_done = true;
-        });
-    }
-    ~PreferencesRun() {
-        if (m_thread.joinable()) {
-            if (m_dialog != nullptr) PostMessageW(m_dialog, WM_COMMAND, IDCANCEL, 0);
-            m_thread.join();
-        }
-    }
-    HWND WaitForDialog() {
-        for (int i = 0; i < 150 && !m_done; ++i) {
-            HWND found = nullptr;
-            if (m_threadId != 0) {
-                EnumThreadWindows(m_threadId, TakeVisibleDialog, reinterpret_cast<LPARAM>(&found));
-            }
-            if (found != nullptr) return m_dialog = found;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return nullptr;
-    }
-    int Join() {
-        m_thread.join();
-        return m_result;
-    }
-
-  private:
-    std::thread m_thread;
-    std::atomic<DWORD> m_threadId{0};
-    std::atomic<bool> m_done{false};
-    HWND m_dialog = nullptr;
-    int m_result = -2;
-};
 
 std::wstring ItemText(HWND list, int item, int column) {
     wchar_t text[260] = {};
@@ -199,14 +141,14 @@ class Preferences : public ::testing::Test {
     }
 
     zeltest::ScopedInstallData m_data{
-        {"ZL_ICON", "\"" + Narrow(HostPath(ZEL_RECORDER_PATH)) + "\""}};
+        {"ZL_ICON", "\"" + Narrow(zeltest::HostPath(ZEL_RECORDER_PATH)) + "\""}};
     zeltest::RecordingShellActions m_shell;
     std::wstring m_key;
     std::wstring m_previousRun;
 };
 
 TEST_F(Preferences, ShowTheStoredChoicesAndOkStoresWhatTheControlsSay) {
-    PreferencesRun run;
+    zeltest::PreferencesRun run;
     const HWND dialog = run.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(WindowText(dialog).find(L" : KAVRO ZJ5000 series"), std::wstring::npos)
@@ -277,7 +219,7 @@ TEST_F(Preferences, ShowTheStoredChoicesAndOkStoresWhatTheControlsSay) {
 }
 
 TEST_F(Preferences, CancelStoresNothingAndDefaultsComeFromTheModel) {
-    PreferencesRun run;
+    zeltest::PreferencesRun run;
     const HWND dialog = run.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     const HWND list = GetDlgItem(dialog, 200);
@@ -298,19 +240,19 @@ TEST_F(Preferences, CancelStoresNothingAndDefaultsComeFromTheModel) {
 
 TEST_F(Preferences, OkWithTheIconOnRegistersItsRunEntry) {
     SetRunValue(L"");
-    PreferencesRun run;
+    zeltest::PreferencesRun run;
     const HWND dialog = run.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     Click(dialog, IDOK);
     EXPECT_EQ(run.Join(), 0);
-    EXPECT_EQ(RunValue().rfind(L"\"" + HostPath(ZEL_RECORDER_PATH) + L"\" /FU \"", 0), 0u)
+    EXPECT_EQ(RunValue().rfind(L"\"" + zeltest::HostPath(ZEL_RECORDER_PATH) + L"\" /FU \"", 0), 0u)
         << Narrow(RunValue());
 }
 
 TEST_F(Preferences, WithoutSoundTheSoundControlsHideAndOkStoresSoundOff) {
     const auto data =
         DataFileWith("[ENU]\nResDll=ZJRES_EN.DLL\nSOUND=1", "[ENU]\nResDll=ZJRES_EN.DLL\nSOUND=0");
-    PreferencesRun run;
+    zeltest::PreferencesRun run;
     const HWND dialog = run.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 201)));
@@ -331,7 +273,7 @@ TEST_F(Preferences, SharedPrinterCheckHidesFromVersion51WhenTheModelAsks) {
         platform.major = c.major;
         platform.minor = c.minor;
         zel::SetRunningPlatformForTests(&platform);
-        PreferencesRun run;
+        zeltest::PreferencesRun run;
         const HWND dialog = run.WaitForDialog();
         zel::SetRunningPlatformForTests(nullptr);
         ASSERT_NE(dialog, nullptr);
@@ -343,7 +285,7 @@ TEST_F(Preferences, SharedPrinterCheckHidesFromVersion51WhenTheModelAsks) {
 }
 
 TEST_F(Preferences, ASecondDialogForThePrinterIsRefusedAndLeavesTheFirstRegistered) {
-    PreferencesRun first;
+    zeltest::PreferencesRun first;
     const HWND dialog = first.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     auto initialisations = [&] {
@@ -401,7 +343,8 @@ TEST_F(Preferences, OkWithoutTheStoredSettingsKeepsTheTrayIconRegistration) {
     for (int i = 0; i < 150 && dialog == nullptr; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (threadId != 0) {
-            EnumThreadWindows(threadId, TakeVisibleDialog, reinterpret_cast<LPARAM>(&dialog));
+            EnumThreadWindows(threadId, zeltest::TakeVisibleDialog,
+                              reinterpret_cast<LPARAM>(&dialog));
         }
     }
     ASSERT_NE(dialog, nullptr);
@@ -481,7 +424,7 @@ class SharedPrinters : public Preferences {
 
     // The driver's install data with the tray program recorder and these changes.
     void UseInstallData(std::map<std::string, std::optional<std::string>> changes) {
-        changes["ZL_ICON"] = "\"" + Narrow(HostPath(ZEL_RECORDER_PATH)) + "\"";
+        changes["ZL_ICON"] = "\"" + Narrow(zeltest::HostPath(ZEL_RECORDER_PATH)) + "\"";
         m_installData.reset();  // the earlier change goes back first
         m_installData = std::make_unique<zeltest::ScopedFileContent>(
             zeltest::InstalledDriverFolder() + L"\\ZJINST.DAT",
@@ -531,7 +474,7 @@ const std::string kServiceRemoved = "remove KAVRO_PM_RPCV2_01 by ";
 
 TEST_F(SharedPrinters, SwitchedOnTheSetupProgramRunsUnderTheWaitDialogAndTheServiceIsInstalled) {
     RouteSharing(2, 0);
-    PreferencesRun run;
+    zeltest::PreferencesRun run;
     const HWND dialog = run.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     const HWND check = GetDlgItem(dialog, 208);
@@ -559,7 +502,7 @@ TEST_F(SharedPrinters, SwitchedOnTheSetupProgramRunsUnderTheWaitDialogAndTheServ
 
 TEST_F(SharedPrinters, SwitchedOffTheSetupProgramRunsAndTheServiceIsRemoved) {
     RouteSharing(2, 1);
-    PreferencesRun run;
+    zeltest::PreferencesRun run;
     const HWND dialog = run.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 208)));
@@ -580,7 +523,7 @@ TEST_F(SharedPrinters, SwitchedOffTheSetupProgramRunsAndTheServiceIsRemoved) {
 
 TEST_F(SharedPrinters, CancelSwitchesNothing) {
     RouteSharing(2, 0);
-    PreferencesRun run;
+    zeltest::PreferencesRun run;
     const HWND dialog = run.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     Click(dialog, 208);
@@ -603,7 +546,7 @@ TEST_F(SharedPrinters, ThirdGenerationAndOrdinaryUsersGetTheCheckDisabled) {
     for (const auto& c : cases) {
         RouteSharing(c.generation, 1);
         zel::SetAdministratorForTests(c.administrator ? 1 : 0);
-        PreferencesRun run;
+        zeltest::PreferencesRun run;
         const HWND dialog = run.WaitForDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 208))) << c.generation;
@@ -627,7 +570,7 @@ TEST_F(SharedPrinters, FourthGenerationSwitchesOnThroughTheAgent) {
                     {"SAgentControlDll",
                      "\"" + Narrow(zelkit::DefaultSampleSourceFolder() + L"ZJAGENT.DLL") + "\""}});
     zel::RegistryKey(HKEY_LOCAL_MACHINE, layout::kShare4Key, true);
-    PreferencesRun run;
+    zeltest::PreferencesRun run;
     const HWND dialog = run.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 208)));

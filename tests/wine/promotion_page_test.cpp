@@ -21,6 +21,7 @@
 #include "prefs/promotion_page.h"
 #include "prefs/status_monitor_setting.h"
 #include "tests/wine/kit_fixture.h"
+#include "tests/wine/preferences_run.h"
 #include "tests/wine/recording_seams.h"
 #include "tests/wine/window_screenshot.h"
 
@@ -37,70 +38,12 @@ constexpr DWORD kAbsent = 0xFFFFFFFF;
 
 std::string Narrow(const std::wstring& text) { return zel::ToUtf8(text); }
 
-std::wstring HostPath(const char* path) {
-    std::wstring text = L"Z:" + zel::FromUtf8(path);
-    for (wchar_t& c : text) {
-        if (c == L'/') c = L'\\';
-    }
-    return text;
-}
-
 std::string Quoted(const std::wstring& text) { return "\"" + Narrow(text) + "\""; }
 
 std::wstring RecordLogPath() {
     return zeltest::TempFolder() + L"zeltest-promotion-record-" +
            std::to_wstring(GetCurrentProcessId()) + L".log";
 }
-
-BOOL CALLBACK TakeVisibleDialog(HWND window, LPARAM result) {
-    wchar_t className[32] = {};
-    GetClassNameW(window, className, 32);
-    if (IsWindowVisible(window) && std::wstring(className) == L"#32770") {
-        *reinterpret_cast<HWND*>(result) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-class PreferencesRun {
-  public:
-    PreferencesRun() {
-        m_thread = std::thread([this] {
-            m_threadId = GetCurrentThreadId();
-            m_result = PrStartPreference(kSamplePrinterName, kSampleDriverName, kPort,
-                                         kSampleModelId, L"", L"");
-            m_done = true;
-        });
-    }
-    ~PreferencesRun() {
-        if (m_thread.joinable()) {
-            if (m_dialog != nullptr) PostMessageW(m_dialog, WM_COMMAND, IDCANCEL, 0);
-            m_thread.join();
-        }
-    }
-    HWND WaitForDialog() {
-        for (int i = 0; i < 150 && !m_done; ++i) {
-            HWND found = nullptr;
-            if (m_threadId != 0) {
-                EnumThreadWindows(m_threadId, TakeVisibleDialog, reinterpret_cast<LPARAM>(&found));
-            }
-            if (found != nullptr) return m_dialog = found;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return nullptr;
-    }
-    int Join() {
-        m_thread.join();
-        return m_result;
-    }
-
-  private:
-    std::thread m_thread;
-    std::atomic<DWORD> m_threadId{0};
-    std::atomic<bool> m_done{false};
-    HWND m_dialog = nullptr;
-    int m_result = -2;
-};
 
 void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 bool Checked(HWND dialog, int id) {
@@ -163,8 +106,9 @@ class PromotionPage : public ::testing::Test {
     }
 
     // The shop library the install data names exists: the promotion page is chosen.
-    zeltest::ScopedInstallData m_data{{"ZL_ICON", Quoted(HostPath(ZEL_RECORDER_PATH))},
-                                      {"SMRT_MERIDO", Quoted(HostPath(ZEL_RECORDER_PATH))}};
+    zeltest::ScopedInstallData m_data{
+        {"ZL_ICON", Quoted(zeltest::HostPath(ZEL_RECORDER_PATH))},
+        {"SMRT_MERIDO", Quoted(zeltest::HostPath(ZEL_RECORDER_PATH))}};
     zeltest::RecordingShellActions m_shell;
     std::wstring m_key;
     std::wstring m_previousRun;
@@ -179,7 +123,7 @@ TEST_F(PromotionPage, ChosenWhenTheShopLibraryExistsOrTheModelHasASiteNumber) {
         std::optional<std::string> shopLibrary;
         const std::string* dataFileText;
         bool promotion;
-    } cases[] = {{Quoted(HostPath(ZEL_RECORDER_PATH)), &original, true},
+    } cases[] = {{Quoted(zeltest::HostPath(ZEL_RECORDER_PATH)), &original, true},
                  {std::string("\"C:\\zeltest\\no such shop.dll\""), &withSite, false},
                  {std::nullopt, &withSite, true},
                  {std::nullopt, &original, false}};
@@ -197,7 +141,7 @@ TEST_F(PromotionPage, ChosenWhenTheShopLibraryExistsOrTheModelHasASiteNumber) {
 TEST_F(PromotionPage, SwitchesShowTheStoredChoicesAndOkStoresThem) {
     SetValue(L"SO_GetBanner", 0);
     SetValue(L"SO_ShowPromotionDlg", 5);
-    PreferencesRun run;
+    zeltest::PreferencesRun run;
     const HWND dialog = run.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     // The first opening takes the machine's default for the order notices and stores it.
@@ -230,7 +174,7 @@ TEST_F(PromotionPage, CancelStoresNoSwitch) {
     SetValue(L"IoEnablePopup", 1);
     SetValue(L"SO_GetBanner", 1);
     SetValue(L"SO_ShowPromotionDlg", 0);
-    PreferencesRun run;
+    zeltest::PreferencesRun run;
     const HWND dialog = run.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(Checked(dialog, 31037));
@@ -249,7 +193,7 @@ TEST_F(PromotionPage, AnInvalidBannerChoiceIsKeptAndAClearedBannerDropsThePromot
     SetValue(L"SO_GetBanner", 2);
     SetValue(L"SO_ShowPromotionDlg", 0);
     {
-        PreferencesRun run;
+        zeltest::PreferencesRun run;
         const HWND dialog = run.WaitForDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(Enabled(dialog, 31037));
@@ -261,7 +205,7 @@ TEST_F(PromotionPage, AnInvalidBannerChoiceIsKeptAndAClearedBannerDropsThePromot
     }
     SetValue(L"SO_GetBanner", 0);
     {
-        PreferencesRun run;
+        zeltest::PreferencesRun run;
         const HWND dialog = run.WaitForDialog();
         ASSERT_NE(dialog, nullptr);
         Click(dialog, IDOK);
@@ -271,7 +215,7 @@ TEST_F(PromotionPage, AnInvalidBannerChoiceIsKeptAndAClearedBannerDropsThePromot
     }
     SetValue(L"SO_ShowPromotionDlg", 1);
     {
-        PreferencesRun run;
+        zeltest::PreferencesRun run;
         const HWND dialog = run.WaitForDialog();
         ASSERT_NE(dialog, nullptr);
         Click(dialog, 31037);
@@ -284,7 +228,7 @@ TEST_F(PromotionPage, AnInvalidBannerChoiceIsKeptAndAClearedBannerDropsThePromot
 
 TEST_F(PromotionPage, WithoutTheDriversShopKeyTheOrderAndBannerSwitchesHide) {
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, kIoUrlKey);
-    PreferencesRun run;
+    zeltest::PreferencesRun run;
     const HWND dialog = run.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(Visible(dialog, 31036));
@@ -298,7 +242,7 @@ TEST_F(PromotionPage, WithoutTheDriversShopKeyTheOrderAndBannerSwitchesHide) {
 }
 
 TEST_F(PromotionPage, HelpForTheSwitchesOpensTheirTopics) {
-    PreferencesRun run;
+    zeltest::PreferencesRun run;
     const HWND dialog = run.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     const struct {

@@ -14,14 +14,6 @@
 
 namespace {
 
-std::wstring HostPath(const char* path) {
-    std::wstring text = L"Z:" + zel::FromUtf8(path);
-    for (wchar_t& c : text) {
-        if (c == L'/') c = L'\\';
-    }
-    return text;
-}
-
 std::wstring LogPath() {
     return zeltest::TempFolder() + L"zeltest-samedrv-" + std::to_wstring(GetCurrentProcessId()) +
            L".log";
@@ -29,8 +21,8 @@ std::wstring LogPath() {
 
 // Runs the stand-in with the mode and answers its exit code.
 DWORD RunMenuStart(const std::wstring& mode) {
-    std::wstring line = L"\"" + HostPath(ZEL_SAME_DRIVERS_PATH) + L"\" \"" +
-                        HostPath(ZEL_ZELMON_PATH) + L"\" \"" + zelkit::kSampleDriverName +
+    std::wstring line = L"\"" + zeltest::HostPath(ZEL_SAME_DRIVERS_PATH) + L"\" \"" +
+                        zeltest::HostPath(ZEL_ZELMON_PATH) + L"\" \"" + zelkit::kSampleDriverName +
                         L"\" \"" + zelkit::kSampleModelId + L"\" \"" + mode + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -68,7 +60,8 @@ class SameDrivers : public ::testing::Test {
         SetEnvironmentVariableW(L"ZEL_SAMEDRV_LOG", nullptr);
         DeleteFileW(LogPath().c_str());
     }
-    const std::string m_program = "\"" + zel::ToUtf8(HostPath(ZEL_SAME_DRIVERS_PATH)) + "\"";
+    const std::string m_program =
+        "\"" + zel::ToUtf8(zeltest::HostPath(ZEL_SAME_DRIVERS_PATH)) + "\"";
     const std::string m_options =
         " /T \"MENU\" /P \"KAVRO ZJ5000 series\" /O\"FILE:\" /D \"KAVRO ZJ5000 series\" "
         "/M \"ZJ5000\"";
@@ -84,7 +77,7 @@ TEST_F(SameDrivers, AMenuStartStartsTheProgramForEveryPrinterOfTheDriver) {
 
 TEST_F(SameDrivers, AnExistingShopLibraryGivesTheSmartForm) {
     const zeltest::ScopedInstallData data{
-        {"SMRT_MERIDO", "\"" + zel::ToUtf8(HostPath(ZEL_ZELMON_PATH)) + "\""}};
+        {"SMRT_MERIDO", "\"" + zel::ToUtf8(zeltest::HostPath(ZEL_ZELMON_PATH)) + "\""}};
     EXPECT_EQ(RunMenuStart(L"MENU"), 1u);
     const std::string expected = m_program + " /ASMRT" + m_options;
     EXPECT_NE(WaitForLine(expected).find(expected + "\n"), std::string::npos)

@@ -30,16 +30,6 @@ long long MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-BOOL CALLBACK TakeVisibleDialog(HWND window, LPARAM result) {
-    wchar_t className[32] = {};
-    GetClassNameW(window, className, 32);
-    if (IsWindowVisible(window) && std::wstring(className) == L"#32770") {
-        *reinterpret_cast<HWND*>(result) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 std::wstring WindowText(HWND window) {
     wchar_t text[512] = {};
     GetWindowTextW(window, text, 512);
@@ -80,7 +70,8 @@ class WaitDialogRun {
     HWND Dialog() const {
         HWND found = nullptr;
         if (m_threadId != 0) {
-            EnumThreadWindows(m_threadId, TakeVisibleDialog, reinterpret_cast<LPARAM>(&found));
+            EnumThreadWindows(m_threadId, zeltest::TakeVisibleDialog,
+                              reinterpret_cast<LPARAM>(&found));
         }
         return found;
     }
