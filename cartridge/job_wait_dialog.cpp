@@ -31,7 +31,6 @@ bool CJobWaitDialog::OnInitDialog() {
         EndWith(1);
         return false;
     }
-    ShowWindow(Window(), SW_SHOW);
     return true;
 }
 
@@ -45,7 +44,13 @@ void CJobWaitDialog::EndWith(int result) {
 
 INT_PTR CJobWaitDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG: return OnInitDialog() ? TRUE : FALSE;
+        case WM_INITDIALOG: {
+            // Shown only once every part of the dialog is set up, so that nobody sees (or acts
+            // on) a half-made dialog; a dialog that ended at once is never shown.
+            const bool focusDefault = OnInitDialog();
+            if (!EndRequested()) ShowWindow(Window(), SW_SHOW);
+            return focusDefault ? TRUE : FALSE;
+        }
         case WM_COMMAND: OnCommand(LOWORD(wParam)); return TRUE;
         case WM_PROGRESSIF_STATUS: OnProgressIFStatus(); return TRUE;
         case WM_PROGRESSIF_WAIT: OnProgressIFWait(wParam, lParam); return TRUE;

@@ -29,6 +29,8 @@ class CDialogBase {
     INT_PTR RunModal();
     // Ends a modeless run with this answer once the current message is handled.
     void EndModeless(INT_PTR result);
+    // EndModeless was asked for in this run.
+    bool EndRequested() const { return m_endRequested; }
 
     HWND Window() const { return m_hWnd; }
     HINSTANCE Resources() const { return m_hResources; }
