@@ -41,6 +41,9 @@ HWND WaitForDialog(const wchar_t* title) {
 }
 
 void Screenshot(HWND window, const wchar_t* name) {
+    // The dialog's thread draws it: give it the time a person's eye would, then take the screen.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(400);
     zeltest::WritePng(zeltest::ScreenshotFolder() + L"\\" + name, zeltest::CaptureWindow(window));
 }
 
