@@ -304,46 +304,13 @@ TEST_F(GenuineCartridge, StatusQueryVerdictFollowsTheSilentCheck) {
     }
 }
 
-// zelquery.exe run as a user runs it.
-std::string RunZelquery(const std::wstring& arguments, DWORD* exitCode) {
-    std::string out;
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return out;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::wstring commandLine = L"\"" + zelkit::ProgramFolder() + L"zelquery.exe\" " + arguments;
-    PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    if (started) {
-        char buffer[4096];
-        DWORD read = 0;
-        while (ReadFile(readEnd, buffer, sizeof(buffer), &read, nullptr) && read > 0)
-            out.append(buffer, read);
-        WaitForSingleObject(process.hProcess, 60000);
-        GetExitCodeProcess(process.hProcess, exitCode);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(readEnd);
-    return out;
-}
-
 TEST_F(GenuineCartridge, ZelqueryPrintsEachCartridgesColourCodeAndVerdict) {
     ScopedInstallData installData({});
     ScopedScenario scenario(
         Scenario(BinaryStatus(0, -1), CartridgeLines("cartridge 5 II:01;LOG:REFILL;\n")));
-    DWORD exitCode = 99;
-    std::string out = RunZelquery(L"--cartridges \"KAVRO ZJ5000 series\"", &exitCode);
-    EXPECT_EQ(exitCode, 0u);
+    ProgramRun run = RunZelquery(L"--cartridges \"KAVRO ZJ5000 series\"");
+    EXPECT_EQ(run.exitCode, 0u);
+    std::string out = run.out;
     std::string::size_type crlf;
     while ((crlf = out.find("\r\n")) != std::string::npos) out.erase(crlf, 1);
     EXPECT_EQ(out,
@@ -358,8 +325,9 @@ TEST_F(GenuineCartridge, ZelqueryPrintsEachCartridgesColourCodeAndVerdict) {
     ScopedScenario mismatch(
         Scenario(BinaryStatus(0, -1), CartridgeLines(), "MFG:KAVRO;CMD:BDC;MDL:ZJ9999;"));
     ForgetDeviceIds();
-    out = RunZelquery(L"--json --cartridges \"KAVRO ZJ5000 series\"", &exitCode);
-    EXPECT_EQ(exitCode, 1u);
+    run = RunZelquery(L"--json --cartridges \"KAVRO ZJ5000 series\"");
+    EXPECT_EQ(run.exitCode, 1u);
+    out = run.out;
     EXPECT_NE(out.find("\"answer\":-1"), std::string::npos) << out;
 }
 

@@ -74,6 +74,16 @@ std::wstring TempFolder();
 // Stops and deletes a service a test left behind, without the code under test.
 void DeleteServiceIfPresent(const wchar_t* name);
 
+// A program's exit code and what it printed.
+struct ProgramRun {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string out;
+};
+
+// Runs zelquery.exe from this program's folder with the arguments, as a user runs it, and
+// collects what it prints (at most a minute).
+ProgramRun RunZelquery(const std::wstring& arguments);
+
 // A path of the build machine ("/a/b") as Wine's programs see it ("Z:\a\b").
 std::wstring HostPath(const char* path);
 
