@@ -7,6 +7,7 @@
 #include "api/monitored_printer.h"
 #include "api/registry_notification_settings.h"
 #include "api/export_text.h"
+#include "cartridge/ink_info_dialog.h"
 #include "cartridge/job_wait_services.h"
 #include "foundation/lookup_scope.h"
 #include "foundation/monitor_mask.h"
@@ -112,6 +113,8 @@ int StartView(int viewType, const std::wstring& printerName, const std::wstring&
 
     // The dialogs a held print job waits on.
     InstallJobWaitServices();
+    // The cartridge button's information dialog.
+    InstallCartridgeInfoDialog();
 
     // The template places the ink meter controls: their classes must exist before it loads.
     libraries.classesAcquired = AcquireMeterWindowClasses(libraries.resources);

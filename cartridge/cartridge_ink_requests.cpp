@@ -34,6 +34,14 @@ void CALLBACK OnCommandReport(void* userData, UINT, int, int) {
     SetEvent(static_cast<ReplyWait*>(userData)->done);
 }
 
+void ResetRequestResult(CartridgeRequestResult* result) {
+    for (int i = 0; i < kCartridgeSlots; ++i) {
+        ResetCartridgeInfoRecord(&result->records[i]);
+        result->parsed[i] = false;
+        result->flags[i] = 0;
+    }
+}
+
 }  // namespace
 
 CsicIIStatusCheck::CsicIIStatusCheck(std::wstring printerName, std::wstring bdLibrary)
@@ -58,14 +66,20 @@ int CsicIIStatusCheck::Initialize(unsigned long* channelId) {
     return 0;
 }
 
+int CsicIIStatusCheck::AskEveryPosition(CartridgeRequestResult* result) {
+    TraceScope scope(L"CsicIIStatusCheck::AskEveryPosition");
+    ResetRequestResult(result);
+    if (m_printerName.empty()) return kCsicNoPrinter;
+    unsigned long channelId = 0;
+    const int error = Initialize(&channelId);
+    if (error != 0) return error;
+    return AskPositions(channelId, (1u << kCartridgeSlots) - 1, false, result);
+}
+
 int CsicIIStatusCheck::CheckComInkStatus(bool useRcCode, bool interactive,
                                          CartridgeRequestResult* result) {
     TraceScope scope(L"CsicIIStatusCheck::CheckComInkStatus");
-    for (int i = 0; i < kCartridgeSlots; ++i) {
-        ResetCartridgeInfoRecord(&result->records[i]);
-        result->parsed[i] = false;
-        result->flags[i] = 0;
-    }
+    ResetRequestResult(result);
     if (m_printerName.empty()) return kCsicNoPrinter;
     unsigned long channelId = 0;
     int error = Initialize(&channelId);
@@ -77,13 +91,13 @@ int CsicIIStatusCheck::CheckComInkStatus(bool useRcCode, bool interactive,
     error = InkMaskForRequests(useRcCode, RcCodeOf(status), interactive, &mask);
     if (error != 0) return error;
     TraceWrite(scope, L"ink mask = 0x%x\n", mask);
-    error = AskPositions(channelId, mask, result);
+    error = AskPositions(channelId, mask, true, result);
     if (error != 0) return error;
     CheckLOGOstringErr(result->records, result->parsed, mask, result->flags);
     return 0;
 }
 
-int CsicIIStatusCheck::AskPositions(unsigned long channelId, uint32_t mask,
+int CsicIIStatusCheck::AskPositions(unsigned long channelId, uint32_t mask, bool stopAtFailure,
                                     CartridgeRequestResult* result) {
     TraceScope scope(L"CsicIIStatusCheck::AskPositions");
     std::unique_ptr<CBdCmdChnl> channel(new (std::nothrow)
@@ -115,8 +129,15 @@ int CsicIIStatusCheck::AskPositions(unsigned long channelId, uint32_t mask,
         if (!channel->TakeReply(&record)) continue;
         if (record.result < 0) {
             TraceWrite(scope, L"Error : reply %d for position %d\n", record.result, position);
-            error = kCsicRequestFailed;
-            break;
+            if (stopAtFailure) {
+                error = kCsicRequestFailed;
+                break;
+            }
+            mask &= ~(1u << position);
+            position = LowestInkPosition(mask);
+            if (position >= 0 && !channel->QueueInkInformation(position))
+                error = kCsicRequestFailed;
+            continue;
         }
         const bool throughSnmp = record.request != MakeInkInformationCommand(position);
         // The channel hands back the printer's answer also when it came inside an SNMP response.

@@ -25,11 +25,17 @@ class CsicIIStatusCheck {
     // -64 unless interactive, which asks all) or all six. 0 or a CartridgeCheckError.
     int CheckComInkStatus(bool useRcCode, bool interactive, CartridgeRequestResult* result);
 
+    // Asks all six positions, whatever the status says, as the cartridge information dialog
+    // does: a position whose exchange fails is left unparsed and the others are still asked.
+    // 0, or a CartridgeCheckError when no position could be asked.
+    int AskEveryPosition(CartridgeRequestResult* result);
+
     // Which command channel the requests use: 0 or -61.
     int Initialize(unsigned long* channelId);
 
   private:
-    int AskPositions(unsigned long channelId, uint32_t mask, CartridgeRequestResult* result);
+    int AskPositions(unsigned long channelId, uint32_t mask, bool stopAtFailure,
+                     CartridgeRequestResult* result);
 
     std::wstring m_printerName;
     std::wstring m_bdLibrary;

@@ -112,7 +112,7 @@ void CInkInfoDlg::OnInitDialog() {
 DWORD WINAPI CInkInfoDlg::ReaderThread(LPVOID self) {
     CInkInfoDlg* dialog = static_cast<CInkInfoDlg*>(self);
     CsicIIStatusCheck check(dialog->m_request.printerName, dialog->m_request.bdApiLibrary);
-    dialog->m_readResult = check.CheckComInkStatus(false, true, &dialog->m_result);
+    dialog->m_readResult = check.AskEveryPosition(&dialog->m_result);
     PostMessageW(dialog->Window(), kRepliesRead, 0, 0);
     return 0;
 }
