@@ -1,0 +1,37 @@
+# Gives a deliverable its version block: the project's version (project() in the top
+# CMakeLists.txt, the one place it is set) as file and product version, the maker's name and the
+# file's own description and name. The .rc is configured into the build folder and added to the
+# target; a resource-only library takes it like any other .rc.
+#   zel_add_version_resource(TARGET t DESCRIPTION "text" ORIGINAL_FILENAME "name.dll")
+set(ZEL_VERSION_COMPANY "KAVRO")
+set(ZEL_VERSION_PRODUCT "KAVRO Status Monitor")
+set(ZEL_VERSION_COPYRIGHT "Copyright (C) KAVRO. All rights reserved.")
+
+function(zel_add_version_resource)
+  cmake_parse_arguments(ARG "" "TARGET;DESCRIPTION;ORIGINAL_FILENAME" "" ${ARGN})
+  if(NOT ARG_TARGET OR NOT ARG_DESCRIPTION OR NOT ARG_ORIGINAL_FILENAME)
+    message(FATAL_ERROR "zel_add_version_resource: TARGET, DESCRIPTION and ORIGINAL_FILENAME")
+  endif()
+  # Four parts, the missing ones 0.
+  set(ZEL_VERSION_COMMAS "")
+  foreach(part MAJOR MINOR PATCH TWEAK)
+    if("${PROJECT_VERSION_${part}}" STREQUAL "")
+      list(APPEND ZEL_VERSION_COMMAS 0)
+    else()
+      list(APPEND ZEL_VERSION_COMMAS ${PROJECT_VERSION_${part}})
+    endif()
+  endforeach()
+  list(JOIN ZEL_VERSION_COMMAS "," ZEL_VERSION_COMMAS)
+  get_target_property(type ${ARG_TARGET} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set(ZEL_VERSION_FILETYPE VFT_APP)
+  else()
+    set(ZEL_VERSION_FILETYPE VFT_DLL)
+  endif()
+  set(ZEL_VERSION_DESCRIPTION "${ARG_DESCRIPTION}")
+  set(ZEL_VERSION_ORIGINAL_FILENAME "${ARG_ORIGINAL_FILENAME}")
+  get_filename_component(ZEL_VERSION_INTERNAL_NAME "${ARG_ORIGINAL_FILENAME}" NAME_WE)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version_resource.rc.in ${rc} @ONLY)
+  target_sources(${ARG_TARGET} PRIVATE ${rc})
+endfunction()
