@@ -25,9 +25,8 @@ constexpr int kTitleString = 32122;
 constexpr int kHowToBuyString = 33012;
 constexpr int kIconGroup = 32125;
 constexpr int kFallbackIcon = 32124;
-constexpr int kTextGroups = 6;
-constexpr UINT kHelpDisplayTopic = 0;  // the help viewer's "display topic" command  // main,
-                                       // cartridge lines, then up to four further texts
+constexpr int kTextGroups = 6;         // main, cartridge lines, then up to four further texts
+constexpr UINT kHelpDisplayTopic = 0;  // the help viewer's "display topic" command
 
 // One design: its template and where its strings lie.
 struct WarningDesign {

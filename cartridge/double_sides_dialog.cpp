@@ -50,6 +50,7 @@ bool CDoubleSidesDlg::OnInitDialog() {
     TraceScope scope(L"CDoubleSidesDlg::OnInitDialog");
     if (!CJobWaitDialog::OnInitDialog()) return false;
     PlaceAtOwner();
+    m_placed = true;
     HMENU systemMenu = GetSystemMenu(Window(), FALSE);
     if (systemMenu != nullptr) EnableMenuItem(systemMenu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     JudgeRtlRightReading();
@@ -185,7 +186,10 @@ INT_PTR CDoubleSidesDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         EndWith(2);
         return TRUE;
     }
-    if (message == WM_MOVE && m_owner != nullptr && !IsWindowVisible(m_owner)) {
+    // Only the user's moves take the hidden window along: the dialog's own placing (centred by
+    // the base, then put at the window's corner) would otherwise move the window before the
+    // dialog reads where it is.
+    if (message == WM_MOVE && m_placed && m_owner != nullptr && !IsWindowVisible(m_owner)) {
         RECT self{};
         GetWindowRect(Window(), &self);
         SetWindowPos(m_owner, nullptr, self.left, self.top, 0, 0,

@@ -85,6 +85,7 @@ class CDoubleSidesDlg : public CJobWaitDialog {
     HWND m_textWindow = nullptr;
     HBITMAP m_picture = nullptr;
     bool m_toldOwner = false;
+    bool m_placed = false;  // placed at the status window's corner
 };
 
 // True when the text holds characters of a right-to-left script.

@@ -97,16 +97,16 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
         *error = Describe(L"CreateDirectory");
         return false;
     }
-    // The libraries, the host program and the tray program the maker's installer leaves in the
-    // install folder.
+    // The libraries, the host program, the tray program and the cartridge help files the maker's
+    // installer leaves in the install folder.
 #if defined(_WIN64)
     const wchar_t* settingsLibrary = L"kvset64.dll";
 #else
     const wchar_t* settingsLibrary = L"kvset32.dll";
 #endif
-    for (const wchar_t* file :
-         {L"ZJUTIL.DLL", L"ZJUTWND.DLL", L"ZJUTNOSUP.DLL", settingsLibrary, L"ZJRES_EN.DLL",
-          L"ZJRES_JA.DLL", L"ZJBMP.DLL", L"ZJWAV.DLL", L"ZLRUN.EXE", L"zeltray.exe"}) {
+    for (const wchar_t* file : {L"ZJUTIL.DLL", L"ZJUTWND.DLL", L"ZJUTNOSUP.DLL", settingsLibrary,
+                                L"ZJRES_EN.DLL", L"ZJRES_JA.DLL", L"ZJBMP.DLL", L"ZJWAV.DLL",
+                                L"ZLRUN.EXE", L"zeltray.exe", L"ZJCSIC.CHM", L"ZJCSIC.HLP"}) {
         const std::wstring from = source + file;
         const std::wstring to = setup.installFolder + L"\\" + file;
         if (!setup.installFolder.empty() && !CopyFileW(from.c_str(), to.c_str(), FALSE)) {

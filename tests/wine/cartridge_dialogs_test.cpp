@@ -1,17 +1,25 @@
 // The cartridge warnings and the dialogs a held job waits on, shown for real from the sample
-// resource library and driven through their buttons and the progress meter's notices.
+// resource library for the sample driver's printer and driven through their buttons and the
+// progress meter's notices.
 #include <windows.h>
+#include <richedit.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cartridge/cartridge_warning.h"
 #include "cartridge/job_wait_dialog.h"
 #include "cartridge/job_wait_services.h"
+#include "kit/sampledriver/sample_driver_setup.h"
+#include "tests/wine/kit_fixture.h"
 #include "tests/wine/recording_seams.h"
 #include "tests/wine/window_screenshot.h"
 #include "window/status_window_messages.h"
@@ -29,6 +37,15 @@ std::wstring KitFile(const wchar_t* name) {
         if (GetFileAttributesW(candidate.c_str()) != INVALID_FILE_ATTRIBUTES) return candidate;
     }
     return std::wstring();
+}
+
+// A file in this program's folder.
+std::wstring BesideProgram(const wchar_t* name) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    folder.erase(folder.find_last_of(L'\\') + 1);
+    return folder + name;
 }
 
 HWND WaitForDialog(const wchar_t* title) {
@@ -80,6 +97,7 @@ class DialogRun {
 class CartridgeDialogsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        zeltest::EnsureSampleDriver();
         m_resources = LoadLibraryW(KitFile(L"ZJRES_EN.DLL").c_str());
         m_bitmaps = LoadLibraryW(KitFile(L"ZJBMP.DLL").c_str());
         ASSERT_NE(m_resources, nullptr);
@@ -93,6 +111,9 @@ class CartridgeDialogsTest : public ::testing::Test {
         zel::CartridgeWarningRequest request;
         request.resources = m_resources;
         request.bitmaps = m_bitmaps;
+        request.printerName = zelkit::kSamplePrinterName;
+        request.driverName = zelkit::kSampleDriverName;
+        request.modelId = zelkit::kSampleModelId;
         request.logoErrorFlags = {0, 1, 0, 0, 1, 0};
         return request;
     }
@@ -154,6 +175,141 @@ TEST_F(CartridgeDialogsTest, EachWarningDesignTakesItsStyleFromTheResources) {
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 32103))) << "no help file";
         EXPECT_EQ(GetDlgItem(dialog, 32115) != nullptr, c.dialogType >= 2);
         Screenshot(dialog, c.screenshot);
+        PostMessageW(dialog, WM_COMMAND, 32102, 0);
+        EXPECT_EQ(run.Answer(), zel::kWarningGoOn);
+    }
+}
+
+std::vector<std::wstring> CartridgeLines(HWND dialog) {
+    std::vector<std::wstring> lines;
+    for (int id = 32900; id <= 32905; ++id) {
+        wchar_t text[260] = {};
+        GetDlgItemTextW(dialog, id, text, 260);
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+// Only positions flagged 1 are listed, each as its name and the type text the driver's data file
+// gives for its colour, from the top without gaps; a flagged position the driver has no type for
+// is left out rather than left blank.
+TEST_F(CartridgeDialogsTest, CartridgeLinesListTheFlaggedCartridgesFromTheTop) {
+    struct Case {
+        std::array<int, 6> flags;
+        bool withoutPhotoCyanType;
+        std::vector<std::wstring> lines;
+        const wchar_t* screenshot;
+    };
+    const Case cases[] = {
+        {{0, 1, 2, 0, 1, 0},
+         false,
+         {L"Cyan: ZJI-C50", L"Photo Magenta: ZJI-LM50", L"", L"", L"", L""},
+         nullptr},
+        {{1, 0, 1, 0, 0, 1},
+         true,
+         {L"Black: ZJI-BK50", L"Yellow: ZJI-Y50", L"", L"", L"", L""},
+         nullptr},
+        {{1, 1, 1, 1, 1, 1},
+         false,
+         {L"Black: ZJI-BK50", L"Cyan: ZJI-C50", L"Photo Cyan: ZJI-LC50", L"Magenta: ZJI-M50",
+          L"Photo Magenta: ZJI-LM50", L"Yellow: ZJI-Y50"},
+         L"cartridge_warning_six_lines.png"},
+    };
+    const std::wstring dataFile = zeltest::InstalledDriverFolder() + L"\\ZJ5000.INI";
+    std::string withoutPhotoCyan = zeltest::ReadFileBytes(dataFile);
+    const size_t entry = withoutPhotoCyan.find("\nLC=ZJI-LC50");
+    ASSERT_NE(entry, std::string::npos);
+    withoutPhotoCyan.erase(entry + 1, withoutPhotoCyan.find('\n', entry + 1) - entry);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines[0]);
+        std::optional<zeltest::ScopedFileContent> changed;
+        if (c.withoutPhotoCyanType) changed.emplace(dataFile, withoutPhotoCyan);
+        zel::CartridgeWarningRequest request = Warning();
+        request.logoErrorFlags = c.flags;
+        DialogRun run([&] { return zel::ShowCartridgeWarning(nullptr, 0, request); });
+        HWND dialog = WaitForDialog(kWarningTitle);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(CartridgeLines(dialog), c.lines);
+        if (c.screenshot != nullptr) Screenshot(dialog, c.screenshot);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_EQ(run.Answer(), zel::kWarningStop);
+    }
+}
+
+// Moves an installed file aside for the life of the object.
+class ScopedFileAway {
+  public:
+    explicit ScopedFileAway(std::wstring path) : m_path(std::move(path)) {
+        m_moved = MoveFileExW(m_path.c_str(), (m_path + L".away").c_str(),
+                              MOVEFILE_REPLACE_EXISTING) != FALSE;
+    }
+    ~ScopedFileAway() {
+        if (m_moved) {
+            MoveFileExW((m_path + L".away").c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING);
+        }
+    }
+    bool Moved() const { return m_moved; }
+
+  private:
+    std::wstring m_path;
+    bool m_moved = false;
+};
+
+// Help shows only with parameter 1 and the design's help file in the printer's install folder;
+// pressing it opens a ".chm" file in the help viewer (owned by the desktop) and any other file
+// with WinHelp, and leaves the warning open.
+TEST_F(CartridgeDialogsTest, HelpShowsOnlyForParameterOneWithAnInstalledFile) {
+    using Kind = zeltest::ShellCall::Kind;
+    const std::wstring folder = std::wstring(zelkit::kSampleInstallFolder) + L"\\";
+    struct Case {
+        int dialogType;
+        int parameter;
+        bool fileAway;
+        bool shown;
+        Kind kind;
+        const wchar_t* file;
+    };
+    const Case cases[] = {
+        {0, 0, false, false, Kind::kHtmlHelp, L"ZJCSIC.CHM"},
+        {0, 1, false, true, Kind::kHtmlHelp, L"ZJCSIC.CHM"},
+        {1, 1, false, true, Kind::kWinHelp, L"ZJCSIC.HLP"},
+        {0, 1, true, false, Kind::kHtmlHelp, L"ZJCSIC.CHM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.dialogType << ", parameter " << c.parameter
+                                        << (c.fileAway ? ", file away" : ""));
+        const std::wstring file = folder + c.file;
+        ASSERT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << "installed";
+        std::optional<ScopedFileAway> away;
+        if (c.fileAway) {
+            away.emplace(file);
+            ASSERT_TRUE(away->Moved());
+        }
+        zeltest::RecordingShellActions shell;
+        zel::CartridgeWarningRequest request = Warning();
+        request.dialogParameter = c.parameter;
+        DialogRun run([&] { return zel::ShowCartridgeWarning(nullptr, c.dialogType, request); });
+        HWND dialog = WaitForDialog(kWarningTitle);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(dialog, 32103)) != FALSE, c.shown);
+        SendMessageW(dialog, WM_COMMAND, 32103, 0);
+        EXPECT_TRUE(IsWindow(dialog));
+        const auto calls = shell.Calls();
+        if (c.shown) {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].kind, c.kind);
+            EXPECT_EQ(calls[0].target, file);
+            if (c.kind == Kind::kHtmlHelp) {
+                EXPECT_EQ(calls[0].owner, GetDesktopWindow());
+                EXPECT_EQ(calls[0].command, 0u) << "display topic";
+            } else {
+                EXPECT_EQ(calls[0].command, static_cast<UINT>(HELP_FORCEFILE));
+            }
+        } else {
+            EXPECT_TRUE(calls.empty());
+        }
+        if (c.parameter == 1 && c.dialogType == 0 && c.shown)
+            Screenshot(dialog, L"cartridge_warning_help.png");
         PostMessageW(dialog, WM_COMMAND, 32102, 0);
         EXPECT_EQ(run.Answer(), zel::kWarningGoOn);
     }
@@ -255,6 +411,60 @@ TEST_F(CartridgeDialogsTest, DoubleSidedDialogAsksOnlyForTheBackSides) {
         EXPECT_EQ(run.Answer(), 2);
     }
     m_meter.SetWaitReasons(0);
+}
+
+// A text that reads right to left is shown in a rich edit window made for it ("DbSideRichEditWnd",
+// 3999): right-to-left reading and right aligned, the size of 390, centred and 150 pixels from
+// the top; 390 is hidden. The test library holds template 105 and a Hebrew string 4000.
+TEST_F(CartridgeDialogsTest, RightToLeftTextGoesToARightToLeftRichEditWindow) {
+    HMODULE rightToLeft = LoadLibraryW(BesideProgram(L"ZELRTL.DLL").c_str());
+    ASSERT_NE(rightToLeft, nullptr);
+    wchar_t expected[1024] = {};
+    ASSERT_GT(LoadStringW(rightToLeft, 4000, expected, 1024), 0);
+    ASSERT_TRUE(zel::HasRightToLeftText(expected));
+    zel::JobWaitServices services;
+    m_meter.SetWaitReasons(0x4);
+    {
+        zel::JobWaitRequest request = Wait(0x4);
+        request.modules.resources = rightToLeft;
+        DialogRun run([&] { return services.RunDoubleSided(request); });
+        HWND dialog = WaitForDialog(L"Double-Sided Printing");
+        ASSERT_NE(dialog, nullptr);
+        HWND text = GetDlgItem(dialog, 3999);
+        ASSERT_NE(text, nullptr) << "the rich edit class exists once RichEd32.Dll is loaded";
+        wchar_t className[64] = {};
+        GetClassNameW(text, className, 64);
+        EXPECT_EQ(_wcsicmp(className, L"RichEdit"), 0) << className;
+        EXPECT_NE(GetWindowLongW(text, GWL_EXSTYLE) & WS_EX_RTLREADING, 0);
+        EXPECT_NE(GetWindowLongW(text, GWL_STYLE) & ES_RIGHT, 0);
+        EXPECT_TRUE(IsWindowVisible(text));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 390)));
+        // The class is an ANSI one: its Unicode text is read as Unicode (code page 1200).
+        wchar_t shown[1024] = {};
+        GETTEXTEX how{};
+        how.cb = sizeof(shown);
+        how.flags = GT_DEFAULT;
+        how.codepage = 1200;
+        SendMessageW(text, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&how),
+                     reinterpret_cast<LPARAM>(shown));
+        EXPECT_STREQ(shown, expected);
+        RECT original{};
+        RECT made{};
+        RECT client{};
+        GetWindowRect(GetDlgItem(dialog, 390), &original);
+        GetWindowRect(text, &made);
+        GetClientRect(dialog, &client);
+        EXPECT_EQ(made.right - made.left, original.right - original.left);
+        EXPECT_EQ(made.bottom - made.top, original.bottom - original.top);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&made), 2);
+        EXPECT_EQ(made.top, 150);
+        EXPECT_LE(std::abs(made.left - (client.right - made.right)), 1) << "centred";
+        Screenshot(dialog, L"double-sides-rtl.png");
+        PostMessageW(dialog, WM_COMMAND, 309, 0);
+        EXPECT_EQ(run.Answer(), 1);
+    }
+    m_meter.SetWaitReasons(0);
+    FreeLibrary(rightToLeft);
 }
 
 TEST(RightToLeftText, IsFoundInHebrewAndArabicOnly) {
