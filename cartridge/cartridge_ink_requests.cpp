@@ -121,7 +121,9 @@ int CsicIIStatusCheck::AskPositions(unsigned long channelId, uint32_t mask, bool
     int position = LowestInkPosition(mask);
     if (position >= 0 && !channel->QueueInkInformation(position)) error = kCsicRequestFailed;
     while (error == 0 && position >= 0) {
-        if (WaitForSingleObject(wait.done, kReplyWaitMs) != WAIT_OBJECT_0) {
+        const HANDLE waits[] = {wait.done, m_cancel};
+        if (WaitForMultipleObjects(m_cancel != nullptr ? 2 : 1, waits, FALSE, kReplyWaitMs) !=
+            WAIT_OBJECT_0) {
             error = kCsicRequestFailed;
             break;
         }

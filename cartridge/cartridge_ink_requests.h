@@ -3,6 +3,8 @@
 // into that position's record, and the logo flags from the replies.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -30,6 +32,10 @@ class CsicIIStatusCheck {
     // 0, or a CartridgeCheckError when no position could be asked.
     int AskEveryPosition(CartridgeRequestResult* result);
 
+    // A manual-reset event that, once set, ends the asking at the next wait (the dialog is
+    // closing); the positions not yet answered stay unparsed. Not owned.
+    void SetCancelEvent(HANDLE cancel) { m_cancel = cancel; }
+
     // Which command channel the requests use: 0 or -61.
     int Initialize(unsigned long* channelId);
 
@@ -39,6 +45,7 @@ class CsicIIStatusCheck {
 
     std::wstring m_printerName;
     std::wstring m_bdLibrary;
+    HANDLE m_cancel = nullptr;
 };
 
 }  // namespace zel

@@ -56,7 +56,9 @@ CInkInfoDlg::CInkInfoDlg(const CartridgeInfoRequest& request)
                                                        : ProcessResourceInstance()) {}
 
 CInkInfoDlg::~CInkInfoDlg() {
+    if (m_cancelReader != nullptr) SetEvent(m_cancelReader);
     WaitForReader();
+    if (m_cancelReader != nullptr) CloseHandle(m_cancelReader);
     for (HICON icon : m_icons) {
         if (icon != nullptr) DestroyIcon(icon);
     }
@@ -105,6 +107,8 @@ void CInkInfoDlg::OnInitDialog() {
     }
     SetInkIcon(m_request.inkCodes);
     // The printer is asked on a thread of its own so that the dialog stays responsive.
+    if (m_cancelReader == nullptr) m_cancelReader = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (m_cancelReader != nullptr) ResetEvent(m_cancelReader);
     m_reader = CreateThread(nullptr, 0, ReaderThread, this, 0, nullptr);
     if (m_reader == nullptr) PostMessageW(Window(), kRepliesRead, 0, 0);
 }
@@ -112,6 +116,7 @@ void CInkInfoDlg::OnInitDialog() {
 DWORD WINAPI CInkInfoDlg::ReaderThread(LPVOID self) {
     CInkInfoDlg* dialog = static_cast<CInkInfoDlg*>(self);
     CsicIIStatusCheck check(dialog->m_request.printerName, dialog->m_request.bdApiLibrary);
+    check.SetCancelEvent(dialog->m_cancelReader);
     dialog->m_readResult = check.AskEveryPosition(&dialog->m_result);
     PostMessageW(dialog->Window(), kRepliesRead, 0, 0);
     return 0;
@@ -160,6 +165,8 @@ void CInkInfoDlg::OnReplies() {
 }
 
 void CInkInfoDlg::Close() {
+    // A printer that does not answer must not hold the dialog open.
+    if (m_cancelReader != nullptr) SetEvent(m_cancelReader);
     WaitForReader();
     EndDialog(Window(), IDCANCEL);
 }

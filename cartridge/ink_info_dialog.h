@@ -39,6 +39,7 @@ class CInkInfoDlg : public CDialogBase {
     bool m_iconsSet = false;
     HICON m_icons[6] = {};
     HANDLE m_reader = nullptr;
+    HANDLE m_cancelReader = nullptr;  // set when the dialog closes before the printer answered
     int m_readResult = -1;
     CartridgeRequestResult m_result;
 };
