@@ -110,7 +110,7 @@ bool InstallSampleDriver(const SampleDriverSetup& setup, std::wstring* error) {
         const std::wstring from = source + file;
         const std::wstring to = setup.installFolder + L"\\" + file;
         if (!setup.installFolder.empty() && !CopyFileW(from.c_str(), to.c_str(), FALSE)) {
-            *error = Describe(L"CopyFile");
+            *error = Describe((L"CopyFile " + std::wstring(file)).c_str());
             return false;
         }
     }

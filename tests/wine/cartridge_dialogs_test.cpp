@@ -203,7 +203,7 @@ TEST_F(CartridgeDialogsTest, CartridgeLinesListTheFlaggedCartridgesFromTheTop) {
     const Case cases[] = {
         {{0, 1, 2, 0, 1, 0},
          false,
-         {L"Cyan: ZJI-C50", L"Photo Magenta: ZJI-LM50", L"", L"", L"", L""},
+         {L"Cyan: ZJI-C50", L"Light Magenta: ZJI-LM50", L"", L"", L"", L""},
          nullptr},
         {{1, 0, 1, 0, 0, 1},
          true,
@@ -211,8 +211,8 @@ TEST_F(CartridgeDialogsTest, CartridgeLinesListTheFlaggedCartridgesFromTheTop) {
          nullptr},
         {{1, 1, 1, 1, 1, 1},
          false,
-         {L"Black: ZJI-BK50", L"Cyan: ZJI-C50", L"Photo Cyan: ZJI-LC50", L"Magenta: ZJI-M50",
-          L"Photo Magenta: ZJI-LM50", L"Yellow: ZJI-Y50"},
+         {L"Black: ZJI-BK50", L"Cyan: ZJI-C50", L"Light Cyan: ZJI-LC50", L"Magenta: ZJI-M50",
+          L"Light Magenta: ZJI-LM50", L"Yellow: ZJI-Y50"},
          L"cartridge_warning_six_lines.png"},
     };
     const std::wstring dataFile = zeltest::InstalledDriverFolder() + L"\\ZJ5000.INI";

@@ -315,12 +315,12 @@ TEST_F(GenuineCartridge, ZelqueryPrintsEachCartridgesColourCodeAndVerdict) {
     while ((crlf = out.find("\r\n")) != std::string::npos) out.erase(crlf, 1);
     EXPECT_EQ(out,
               "cartridges of KAVRO ZJ5000 series: 1 not genuine\n"
-              "  ink 0: colour 0x00, code 0x01, genuine\n"
-              "  ink 1: colour 0x01, code 0x03, genuine\n"
-              "  ink 2: colour 0x04, code 0x06, not genuine\n"
-              "  ink 3: colour 0x02, code 0x04, genuine\n"
-              "  ink 4: colour 0x05, code 0x07, genuine\n"
-              "  ink 5: colour 0x03, code 0x05, genuine\n");
+              "  ink 0: black, colour 0x00, code 0x01, genuine\n"
+              "  ink 1: cyan, colour 0x01, code 0x03, genuine\n"
+              "  ink 2: light cyan, colour 0x04, code 0x06, not genuine\n"
+              "  ink 3: magenta, colour 0x02, code 0x04, genuine\n"
+              "  ink 4: light magenta, colour 0x05, code 0x07, genuine\n"
+              "  ink 5: yellow, colour 0x03, code 0x05, genuine\n");
 
     ScopedScenario mismatch(
         Scenario(BinaryStatus(0, -1), CartridgeLines(), "MFG:KAVRO;CMD:BDC;MDL:ZJ9999;"));

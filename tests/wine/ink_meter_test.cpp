@@ -478,7 +478,7 @@ TEST_F(InkMeter, SavesAPictureOfTheStatesTheStatusWindowShows) {
     DeleteObject(g_hostBrush);
     g_hostBrush = CreateSolidBrush(RGB(255, 255, 255));
     HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
-    const wchar_t* names[] = {L"Black", L"Cyan", L"Magenta", L"Yellow", L"Photo Cyan", L"Off"};
+    const wchar_t* names[] = {L"Black", L"Cyan", L"Magenta", L"Yellow", L"Light Cyan", L"Off"};
     const int colours[] = {1, 2, 3, 4, 5, 6};
     for (int row = 0; row < 2; ++row) {
         const int scale = row + 1;

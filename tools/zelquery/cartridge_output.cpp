@@ -11,6 +11,13 @@ std::string Hex2(uint8_t value) {
     return text;
 }
 
+// The printer's colour codes of the six inks it reports.
+const char* ColourName(uint8_t colour) {
+    static const char* const kNames[] = {"black",  "cyan",       "magenta",
+                                         "yellow", "light cyan", "light magenta"};
+    return colour < sizeof kNames / sizeof kNames[0] ? kNames[colour] : "unknown ink";
+}
+
 }  // namespace
 
 std::string CartridgesText(const std::string& printer, int answer,
@@ -23,9 +30,9 @@ std::string CartridgesText(const std::string& printer, int answer,
         notGenuine == 0 ? std::string("all genuine") : std::to_string(notGenuine) + " not genuine";
     out += "\n";
     for (const CartridgeLine& line : lines) {
-        out += "  ink " + std::to_string(line.position) + ": colour " + Hex2(line.colour) +
-               ", code " + Hex2(line.code) + ", " + (line.notGenuine ? "not genuine" : "genuine") +
-               "\n";
+        out += "  ink " + std::to_string(line.position) + ": " + ColourName(line.colour) +
+               ", colour " + Hex2(line.colour) + ", code " + Hex2(line.code) + ", " +
+               (line.notGenuine ? "not genuine" : "genuine") + "\n";
     }
     return out;
 }
@@ -36,6 +43,7 @@ Json CartridgesJson(const std::string& printer, int answer,
     for (const CartridgeLine& line : lines) {
         cartridges.push_back({{"position", line.position},
                               {"colour", line.colour},
+                              {"colourName", ColourName(line.colour)},
                               {"code", line.code},
                               {"genuine", !line.notGenuine}});
     }
