@@ -34,9 +34,12 @@ TEST(ZelqueryCartridges, FailedCheckSaysItsAnswerAndListsNoCartridge) {
     const Json checked = CartridgesJson("ZJ", 0, {{0, 4, 6, false}, {1, 0xFF, 1, true}});
     ASSERT_EQ(checked["cartridges"].size(), 2u);
     EXPECT_EQ(checked["cartridges"][1]["colour"], 255);
+    EXPECT_EQ(checked["cartridges"][0]["colourName"], "light cyan");
+    EXPECT_EQ(checked["cartridges"][1]["colourName"], "unknown ink");
     EXPECT_EQ(checked["cartridges"][1]["genuine"], false);
-    EXPECT_EQ(CartridgesText("ZJ", 0, {{0, 4, 6, false}}),
-              "cartridges of ZJ: all genuine\n  ink 0: colour 0x04, code 0x06, genuine\n");
+    EXPECT_EQ(
+        CartridgesText("ZJ", 0, {{0, 4, 6, false}}),
+        "cartridges of ZJ: all genuine\n  ink 0: light cyan, colour 0x04, code 0x06, genuine\n");
 }
 
 }  // namespace
