@@ -35,20 +35,7 @@ constexpr char kCartridges[] =
     "  cartridge 6 ii:01;pdy:08;IC1:0007;IC2:0010;IK1:02;IK2:00;LOG:KAVRO;\n"
     "  cartridge 4 II:00;PDY:08;PDM:02;IC1:0005;IC2:0010;IK1:02;IK2:00;LOG:;\n";
 
-class CartridgeInfoTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        EnsureSampleDriver();
-        m_keyPath = SamplePrinterKey();
-        ASSERT_FALSE(m_keyPath.empty());
-        zel::WriteComStatus(m_keyPath, zel::kComStatusTaken);
-        zel::SetProgressMeterForTests(&m_meter);
-    }
-    void TearDown() override { zel::SetProgressMeterForTests(nullptr); }
-
-    std::wstring m_keyPath;
-    RecordingProgressMeter m_meter;
-};
+using CartridgeInfoTest = SamplePrinterWindowTest;
 
 HWND WaitForInfoDialog() {
     HWND found = nullptr;

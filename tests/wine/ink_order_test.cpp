@@ -84,23 +84,13 @@ DWORD Stored(const std::wstring& keyPath, const std::wstring& name) {
     return zel::RegistryKey(HKEY_CURRENT_USER, keyPath, false, KEY_READ).QueryDword(name, 999);
 }
 
-class InkOrderTest : public ::testing::Test {
+class InkOrderTest : public SamplePrinterWindowTest {
   protected:
-    void SetUp() override {
-        EnsureSampleDriver();
-        m_keyPath = SamplePrinterKey();
-        ASSERT_FALSE(m_keyPath.empty());
-        zel::WriteComStatus(m_keyPath, zel::kComStatusTaken);
-        zel::SetProgressMeterForTests(&m_meter);
-    }
     void TearDown() override {
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, kInkOrderKey);
-        zel::SetProgressMeterForTests(nullptr);
+        SamplePrinterWindowTest::TearDown();
         SetPrinterValues(m_keyPath, -1);
     }
-
-    std::wstring m_keyPath;
-    RecordingProgressMeter m_meter;
 };
 
 // Each case: the printer's levels (hex, six inks), the thresholds, the levels stored before,

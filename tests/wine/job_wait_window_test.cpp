@@ -80,19 +80,16 @@ HWND VisibleDialog(const wchar_t* title) {
     return found != nullptr && IsWindowVisible(found) ? found : nullptr;
 }
 
-class JobWaitWindowTest : public ::testing::Test {
+class JobWaitWindowTest : public SamplePrinterWindowTest {
   protected:
     void SetUp() override {
-        EnsureSampleDriver();
-        m_keyPath = SamplePrinterKey();
-        ASSERT_FALSE(m_keyPath.empty());
-        zel::WriteComStatus(m_keyPath, zel::kComStatusTaken);
+        SamplePrinterWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         ForgetWindowPosition();
         zel::SetMessageBoxesForTests(&m_boxes);
-        zel::SetProgressMeterForTests(&m_meter);
     }
     void TearDown() override {
-        zel::SetProgressMeterForTests(nullptr);
+        SamplePrinterWindowTest::TearDown();
         zel::SetMessageBoxesForTests(nullptr);
         ForgetWindowPosition();
     }
@@ -136,9 +133,7 @@ class JobWaitWindowTest : public ::testing::Test {
         SendMessageW(window, WM_NULL, 0, 0);
     }
 
-    std::wstring m_keyPath;
     RecordingMessageBoxes m_boxes;
-    RecordingProgressMeter m_meter;
     ScopedInstallData m_installData{{"LocalMonitoringTimer", "\"1\""}};
     ScopedScenario m_scenario{Scenario({{0, kPrinting}})};
 };

@@ -5,11 +5,13 @@
 #include <chrono>
 
 #include "api/exports.h"
+#include "foundation/status_store.h"
 #include "kit/sampledriver/sample_driver_setup.h"
 #include "tests/wine/kit_fixture.h"
 #include "tests/wine/monitor_fixture.h"
 #include "tests/wine/window_screenshot.h"
 #include "window/detail.h"
+#include "window/progress_meter_instance.h"
 #include "window/request_data.h"
 
 namespace zeltest {
@@ -32,6 +34,16 @@ std::string Scenario(const std::vector<std::pair<int, std::string>>& statuses,
     }
     return text + extra;
 }
+
+void SamplePrinterWindowTest::SetUp() {
+    EnsureSampleDriver();
+    m_keyPath = SamplePrinterKey();
+    ASSERT_FALSE(m_keyPath.empty());
+    zel::WriteComStatus(m_keyPath, zel::kComStatusTaken);
+    zel::SetProgressMeterForTests(&m_meter);
+}
+
+void SamplePrinterWindowTest::TearDown() { zel::SetProgressMeterForTests(nullptr); }
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -5,12 +5,16 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "tests/wine/recording_seams.h"
 
 namespace zeltest {
 
@@ -35,6 +39,18 @@ bool ControlEnabled(HWND window, int id);
 // A print request's RequestData block with a job ID and option.
 std::vector<uint8_t> RequestBlock(const std::u16string& jobId, const std::u16string& option,
                                   std::vector<uint8_t> flags = {});
+
+// The sample printer ready for a status window: its user key found, its communication taken, and
+// the jobs' progress meter replaced by a recording one until the test ends. Fixtures that add
+// their own steps call these first (SetUp) and last (TearDown).
+class SamplePrinterWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::wstring m_keyPath;
+    RecordingProgressMeter m_meter;
+};
 
 // PrStartView on a thread of its own, as the host program runs it.
 class WindowRun {
