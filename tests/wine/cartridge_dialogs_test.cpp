@@ -196,7 +196,7 @@ std::vector<std::wstring> CartridgeLines(HWND dialog) {
 TEST_F(CartridgeDialogsTest, CartridgeLinesListTheFlaggedCartridgesFromTheTop) {
     struct Case {
         std::array<int, 6> flags;
-        bool withoutPhotoCyanType;
+        bool withoutLightCyanType;
         std::vector<std::wstring> lines;
         const wchar_t* screenshot;
     };
@@ -216,14 +216,14 @@ TEST_F(CartridgeDialogsTest, CartridgeLinesListTheFlaggedCartridgesFromTheTop) {
          L"cartridge_warning_six_lines.png"},
     };
     const std::wstring dataFile = zeltest::InstalledDriverFolder() + L"\\ZJ5000.INI";
-    std::string withoutPhotoCyan = zeltest::ReadFileBytes(dataFile);
-    const size_t entry = withoutPhotoCyan.find("\nLC=ZJI-LC50");
+    std::string withoutLightCyan = zeltest::ReadFileBytes(dataFile);
+    const size_t entry = withoutLightCyan.find("\nLC=ZJI-LC50");
     ASSERT_NE(entry, std::string::npos);
-    withoutPhotoCyan.erase(entry + 1, withoutPhotoCyan.find('\n', entry + 1) - entry);
+    withoutLightCyan.erase(entry + 1, withoutLightCyan.find('\n', entry + 1) - entry);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines[0]);
         std::optional<zeltest::ScopedFileContent> changed;
-        if (c.withoutPhotoCyanType) changed.emplace(dataFile, withoutPhotoCyan);
+        if (c.withoutLightCyanType) changed.emplace(dataFile, withoutLightCyan);
         zel::CartridgeWarningRequest request = Warning();
         request.logoErrorFlags = c.flags;
         DialogRun run([&] { return zel::ShowCartridgeWarning(nullptr, 0, request); });
