@@ -20,6 +20,7 @@
 #include <string>
 
 #include "kit/common/kit_module.h"
+#include "kit/common/log_append.h"
 
 namespace {
 
@@ -82,12 +83,7 @@ std::string NameAsUtf8(LPCSTR name) {
 void AppendLine(const std::string& line) {
     const std::wstring path = Environment(L"ZEL_AGENT_CALLS");
     if (path.empty()) return;
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    CloseHandle(file);
+    zelkit::AppendToLog(path, line);
 }
 
 // The answer ZEL_AGENT_RESULT chooses for the entry, if any.

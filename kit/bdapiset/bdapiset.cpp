@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/common/log_append.h"
+
 namespace {
 
 std::wstring Environment(const wchar_t* name) {
@@ -34,12 +36,7 @@ void AppendLog(const std::wstring& text) {
     std::string utf8(static_cast<size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &utf8[0], size,
                         nullptr, nullptr);
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-    CloseHandle(file);
+    zelkit::AppendToLog(path, utf8);
 }
 
 // Hexadecimal digits only, at most 16 of them.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/text_convert.h"
+#include "kit/common/log_append.h"
 
 namespace zelkit {
 namespace {
@@ -51,13 +52,7 @@ bool ReadUtf16File(const std::wstring& path, std::wstring* text) {
 
 void AppendUtf8(const std::wstring& path, const std::wstring& text) {
     if (path.empty()) return;
-    const std::string bytes = zel::ToUtf8(text);
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    AppendToLog(path, zel::ToUtf8(text));
 }
 
 }  // namespace zelkit

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "kit/common/log_append.h"
+
 namespace {
 
 std::wstring Environment(const wchar_t* name) {
@@ -27,12 +29,8 @@ void AppendLine(const wchar_t* entry, const wchar_t* printer) {
     char utf8[2048] = {};
     const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()),
                                          utf8, sizeof(utf8), nullptr, nullptr);
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, utf8, static_cast<DWORD>(size), &written, nullptr);
-    CloseHandle(file);
+    if (size <= 0) return;
+    zelkit::AppendToLog(path, std::string(utf8, static_cast<size_t>(size)));
 }
 
 int Call(const wchar_t* entry, const wchar_t* printer) {

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/text_convert.h"
 #include "kit/common/program_records.h"
 
 namespace {
@@ -32,15 +31,7 @@ std::wstring OwnPath() {
 }
 
 void Record(const std::wstring& line) {
-    const std::wstring logPath = zelkit::Environment(L"ZEL_MONITOR_SERVICE_LOG");
-    if (logPath.empty()) return;
-    const std::string bytes = zel::ToUtf8(line + L"\n");
-    HANDLE file = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    zelkit::AppendUtf8(zelkit::Environment(L"ZEL_MONITOR_SERVICE_LOG"), line + L"\n");
 }
 
 // ---- The service ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "kit/common/kit_module.h"
+#include "kit/common/log_append.h"
 #include "kit/simprinter/job_player.h"
 #include "kit/simprinter/scenario.h"
 
@@ -75,13 +76,7 @@ void LogCall(const char* format, ...) {
                                ? static_cast<size_t>(written)
                                : sizeof(line) - 2);
     text += "\n";
-    HANDLE file =
-        CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD done = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
-    CloseHandle(file);
+    zelkit::AppendToLog(path, text);
 }
 
 uint32_t Elapsed() { return GetTickCount() - g_state.startTick; }

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "kit/common/program_records.h"
 
@@ -16,26 +15,8 @@ namespace {
 using SameDriversFn = int(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR);
 
 void Record(const std::wstring& line) {
-    const std::wstring log = zelkit::Environment(L"ZEL_SAMEDRV_LOG");
-    if (log.empty()) return;
-    const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), text.data(), size,
-                        nullptr, nullptr);
-    text += '\n';
-    // Copies for several printers may write at once: each line is one appending write.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            DWORD written = 0;
-            WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-            CloseHandle(file);
-            return;
-        }
-        Sleep(20);
-    }
+    // Copies for several printers may write at once.
+    zelkit::AppendUtf8(zelkit::Environment(L"ZEL_SAMEDRV_LOG"), line + L"\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kit/common/kit_module.h"
+#include "kit/common/log_append.h"
 #include "kit/simprinter/scenario.h"
 
 namespace {
@@ -148,14 +149,8 @@ void LogCall(const std::string& line) {
     wchar_t path[MAX_PATH] = {};
     const DWORD length = GetEnvironmentVariableW(L"ZEL_SIM_CALLS", path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
-    HANDLE file =
-        CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    const std::string text = line + "\n";
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    // The printer's channel threads log at the same time.
+    zelkit::AppendToLog(path, line + "\n");
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <cwchar>
 #include <string>
 
+#include "kit/common/log_append.h"
+
 namespace {
 
 bool TypeSupported(int type) {
@@ -54,13 +56,7 @@ void RecordCall(const wchar_t* entry, const wchar_t* printer, const wchar_t* dri
     std::wstring line = std::wstring(entry) + L"\t" + Argument(printer) + L"\t" + Argument(driver) +
                         L"\t" + Argument(port) + L"\t" + Argument(model);
     if (!extra.empty()) line += L"\t" + extra;
-    const std::string bytes = Utf8(line) + "\n";
-    HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    zelkit::AppendToLog(path, Utf8(line) + "\n");
 }
 
 }  // namespace

@@ -61,6 +61,17 @@ std::wstring RunningPath(const std::wstring& path) {
     return wow64Folder + path.substr(length);
 }
 
+// The program writes its line after the service manager has done its part, so a test that
+// sees the service's new state waits, at most 10 s, for the line too.
+std::vector<std::string> LogLinesOnceThereAre(size_t count) {
+    std::vector<std::string> lines = LogLines();
+    for (int poll = 0; poll < 200 && lines.size() < count; ++poll) {
+        Sleep(50);
+        lines = LogLines();
+    }
+    return lines;
+}
+
 std::string LogLine(const char* action, const std::wstring& name, const std::wstring& program) {
     return std::string(action) + " " + ToUtf8(name) + " by " + ToUtf8(program) + ": ok";
 }
@@ -171,6 +182,7 @@ TEST_F(MonitoringServiceTest, InstallRunsTheServiceAndRemoveDeletesIt) {
 
         EXPECT_EQ(service.SetSRP(true), MonitoringService::kProgramStarted);
         EXPECT_EQ(WaitForState(service, MonitoringService::kRunning), MonitoringService::kRunning);
+        EXPECT_EQ(LogLinesOnceThereAre(1).size(), 1u);
         EXPECT_TRUE(zeltest::ReadFileBytes(service.DestinationPath()) ==
                     zeltest::ReadFileBytes(SourceProgram()))
             << "the copy is the driver's program";
@@ -179,8 +191,9 @@ TEST_F(MonitoringServiceTest, InstallRunsTheServiceAndRemoveDeletesIt) {
         EXPECT_EQ(WaitForState(service, MonitoringService::kNotInstalled),
                   MonitoringService::kNotInstalled);
         const std::wstring copy = RunningPath(service.DestinationPath());
-        EXPECT_EQ(LogLines(), (std::vector<std::string>{LogLine("install", c.name, copy),
-                                                        LogLine("remove", c.name, copy)}));
+        EXPECT_EQ(LogLinesOnceThereAre(2),
+                  (std::vector<std::string>{LogLine("install", c.name, copy),
+                                            LogLine("remove", c.name, copy)}));
         DeleteFileW(LogPath().c_str());
     }
 }
@@ -207,6 +220,7 @@ TEST_F(MonitoringServiceTest, UpdateReinstallsOnlyAChangedProgram) {
     WillCreate(service);
     ASSERT_EQ(service.SetSRP(true), MonitoringService::kProgramStarted);
     ASSERT_EQ(WaitForState(service, MonitoringService::kRunning), MonitoringService::kRunning);
+    ASSERT_EQ(LogLinesOnceThereAre(1).size(), 1u);
     const std::wstring copy = service.DestinationPath();
 
     {
@@ -230,7 +244,7 @@ TEST_F(MonitoringServiceTest, UpdateReinstallsOnlyAChangedProgram) {
                               zeltest::ReadFileBytes(SourceProgram()) + "changed program");
     service.UpdateIfNewer();
     EXPECT_EQ(WaitForState(service, MonitoringService::kRunning), MonitoringService::kRunning);
-    EXPECT_EQ(LogLines(),
+    EXPECT_EQ(LogLinesOnceThereAre(3),
               (std::vector<std::string>{LogLine("install", kConfiguredName, copy),
                                         LogLine("remove", kConfiguredName, SourceProgram()),
                                         LogLine("install", kConfiguredName, copy)}));
