@@ -1,12 +1,18 @@
 // The kit's stand-ins for what the status window's actions reach: the utility library's four
 // action entries called with the window's argument lists (each argument arrives in its place),
-// the host program started for the print queue, and the sound library in the install folder.
+// the host program started for the print queue, the sound library in the install folder, and the
+// logs the stand-ins append to from several threads at once.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/program_start.h"
+#include "kit/common/log_append.h"
 #include "kit/sampledriver/sample_driver_setup.h"
 #include "tests/wine/kit_fixture.h"
 
@@ -122,6 +128,41 @@ TEST(SampleDriver, InstallsTheSoundLibrary) {
     ASSERT_NE(sounds, nullptr) << "ZJWAV.DLL in the install folder";
     EXPECT_NE(FindResourceW(sounds, MAKEINTRESOURCEW(16010), L"WAVE"), nullptr);
     FreeLibrary(sounds);
+}
+
+// The printer's channel threads log at the same time: every record arrives whole, none lost.
+TEST(KitLogs, WritersAppendingAtOnceLoseNoRecord) {
+    const std::wstring log = LogPath(L"appending");
+    DeleteFileW(log.c_str());
+    constexpr int kWriters = 4;
+    constexpr int kRecords = 1000;
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.emplace_back([&log, writer] {
+            for (int record = 0; record < kRecords; ++record) {
+                // Records of different lengths, as the printer's lines are.
+                zelkit::AppendToLog(
+                    log, "writer " + std::to_string(writer) + " record " + std::to_string(record) +
+                             std::string(static_cast<size_t>(writer * 7), '.') + "\n");
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    std::istringstream lines(zeltest::ReadFileBytes(log));
+    DeleteFileW(log.c_str());
+    std::vector<int> next(kWriters, 0);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        int writer = -1;
+        int record = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "writer %d record %d", &writer, &record), 2) << line;
+        ASSERT_TRUE(writer >= 0 && writer < kWriters) << line;
+        EXPECT_EQ(record, next[writer]) << "each writer's records in order, none missing";
+        EXPECT_EQ(line, "writer " + std::to_string(writer) + " record " + std::to_string(record) +
+                            std::string(static_cast<size_t>(writer * 7), '.'));
+        next[writer] = record + 1;
+    }
+    EXPECT_EQ(count, kWriters * kRecords);
 }
 
 }  // namespace
