@@ -110,6 +110,16 @@ std::string SampleScenario(const std::string& deviceId, const std::string& chann
            "status 0 text @BDC ST\\r\\nST:04;IQ:4B283C14;\\r\\n\\x0C\n" + extraLines;
 }
 
+void DeleteMachineKeyTree(const std::wstring& key, REGSAM view) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS | view, &opened) ==
+        ERROR_SUCCESS) {
+        RegDeleteTreeW(opened, nullptr);
+        RegCloseKey(opened);
+    }
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), view, 0);
+}
+
 void DeleteServiceIfPresent(const wchar_t* name) {
     SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
     if (manager == nullptr) return;

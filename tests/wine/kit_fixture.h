@@ -74,6 +74,10 @@ std::wstring TempFolder();
 // Stops and deletes a service a test left behind, without the code under test.
 void DeleteServiceIfPresent(const wchar_t* name);
 
+// Deletes a machine key with everything below it in the registry view given: a 32-bit test that
+// made a key in the 64-bit view must remove it from there too.
+void DeleteMachineKeyTree(const std::wstring& key, REGSAM view);
+
 // A program's exit code and what it printed.
 struct ProgramRun {
     DWORD exitCode = 0xFFFFFFFF;

@@ -72,10 +72,7 @@ void SetMachineValue(const std::wstring& key, const std::wstring& name, const st
     created.SetString(name, text);
 }
 
-void DeleteMachineKey(const std::wstring& key) {
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str());
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str());
-}
+void DeleteMachineKey(const std::wstring& key) { DeleteMachineKeyTree(key, KEY_WOW64_64KEY); }
 
 class OnlineLinksTest : public ::testing::Test {
   protected:

@@ -518,6 +518,10 @@ TEST_F(StatusWindowActionsTest, TheInkMonitorKeepsEachInksStateAndStartsForEmpty
 TEST_F(StatusWindowActionsTest, SupportAsksFirstOpensTheAddressAndTellsAFailure) {
     const std::wstring supportKey = L"software\\KAVRO\\KAVRO ZJ5000 series TS_URL";
     const std::wstring address = L"http://www.example.invalid/support/zj5000";
+    struct RemovedAtTheEnd {
+        const std::wstring& key;
+        ~RemovedAtTheEnd() { DeleteMachineKeyTree(key, KEY_WOW64_64KEY); }
+    } removeSupportKey{supportKey};
     {
         zel::RegistryKey key(HKEY_LOCAL_MACHINE, supportKey + L"\\E", true,
                              KEY_ALL_ACCESS | KEY_WOW64_64KEY);
@@ -551,8 +555,6 @@ TEST_F(StatusWindowActionsTest, SupportAsksFirstOpensTheAddressAndTellsAFailure)
     EXPECT_EQ(boxes[0].caption, L"Online Solutions");
     EXPECT_EQ(boxes[0].type & MB_YESNO, static_cast<UINT>(MB_YESNO));
     EXPECT_EQ(boxes[2].text, L"The support page could not be opened. Error 4");
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, supportKey.c_str());
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, supportKey.c_str());
 }
 
 }  // namespace
