@@ -217,18 +217,24 @@ TEST_F(TrayProgram, MenuCommandsStartTheHostProgramWithTheParameterFile) {
     } cases[] = {{900, "parameter file: " + options + "\n"},
                  {901, "parameter file: " + options + "/E\n"}};
     for (const Case& c : cases) {
-        DeleteFileW(HostLogPath().c_str());
+        // Each start writes a log of its own: the first one's status window may still be
+        // writing to its log when the second starts.
+        const std::wstring logPath = HostLogPath() + L"." + std::to_wstring(c.command);
+        DeleteFileW(logPath.c_str());
+        SetEnvironmentVariableW(L"ZEL_HOST_LOG", logPath.c_str());
         PostMessageW(TrayWindow(), WM_COMMAND, c.command, 0);
         std::string log;
         WaitFor(
             [&] {
-                log = zeltest::ReadFileBytes(HostLogPath());
+                log = zeltest::ReadFileBytes(logPath);
                 return log.find("parameter file:") != std::string::npos;
             },
             20000);
         EXPECT_NE(log.find("\\ZLRUN.EXE\" /FU \""), std::string::npos) << log;
         EXPECT_NE(log.find(c.expected), std::string::npos) << c.command << "\n" << log;
+        DeleteFileW(logPath.c_str());
     }
+    SetEnvironmentVariableW(L"ZEL_HOST_LOG", HostLogPath().c_str());
 }
 
 // The shown icon at the notification area's size and at twice it, on the task bar's colour, as a
