@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/text_convert.h"
 #include "kit/common/kit_module.h"
 #include "kit/common/log_append.h"
 
@@ -58,26 +59,9 @@ void WriteState(int state) {
     CloseHandle(file);
 }
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], size,
-                            nullptr, nullptr);
-    }
-    return out;
-}
-
 std::string NameAsUtf8(LPCSTR name) {
     if (name == nullptr) return "(null)";
-    const int size = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
-    if (size <= 1) return std::string();
-    std::wstring wide(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, name, -1, &wide[0], size);
-    wide.resize(static_cast<size_t>(size - 1));
-    return Utf8(wide);
+    return zel::ToUtf8(zel::FromSystemCodePage(name));
 }
 
 void AppendLine(const std::string& line) {
@@ -113,7 +97,7 @@ int Call(const wchar_t* entry, LPCSTR name, const std::string& argument, Work&& 
     zelkit::FaultIfAsked(L"ZEL_AGENT_FAULT", entry);
     int result = 0;
     if (!ChosenResult(entry, &result)) result = work();
-    AppendLine(Utf8(entry) + "\t" + NameAsUtf8(name) + "\t" + argument + "\t" +
+    AppendLine(zel::ToUtf8(entry) + "\t" + NameAsUtf8(name) + "\t" + argument + "\t" +
                std::to_string(GetCurrentThreadId()) + "\t" + std::to_string(result) + "\n");
     InterlockedDecrement(&g_callsInside);
     return result;

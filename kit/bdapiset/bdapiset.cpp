@@ -28,15 +28,7 @@ std::wstring Environment(const wchar_t* name) {
 }
 
 void AppendLog(const std::wstring& text) {
-    const std::wstring path = Environment(L"ZEL_BDAPISET_LOG");
-    if (path.empty()) return;
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return;
-    std::string utf8(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &utf8[0], size,
-                        nullptr, nullptr);
-    zelkit::AppendToLog(path, utf8);
+    zelkit::AppendUtf8(Environment(L"ZEL_BDAPISET_LOG"), text);
 }
 
 // Hexadecimal digits only, at most 16 of them.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "foundation/text_convert.h"
+
 namespace zelkit {
 namespace {
 
@@ -24,6 +26,10 @@ void AppendToLog(const std::wstring& path, const std::string& bytes) {
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
+}
+
+void AppendUtf8(const std::wstring& path, const std::wstring& text) {
+    AppendToLog(path, zel::ToUtf8(text));
 }
 
 }  // namespace zelkit

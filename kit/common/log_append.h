@@ -11,4 +11,7 @@ namespace zelkit {
 // when the path is empty or the file cannot be opened.
 void AppendToLog(const std::wstring& path, const std::string& bytes);
 
+// The same with the text as UTF-8.
+void AppendUtf8(const std::wstring& path, const std::wstring& text);
+
 }  // namespace zelkit

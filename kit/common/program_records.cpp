@@ -4,9 +4,6 @@
 
 #include <vector>
 
-#include "foundation/text_convert.h"
-#include "kit/common/log_append.h"
-
 namespace zelkit {
 namespace {
 
@@ -48,11 +45,6 @@ bool ReadUtf16File(const std::wstring& path, std::wstring* text) {
     units[read / sizeof(wchar_t)] = L'\0';
     *text = units.data();
     return true;
-}
-
-void AppendUtf8(const std::wstring& path, const std::wstring& text) {
-    if (path.empty()) return;
-    AppendToLog(path, zel::ToUtf8(text));
 }
 
 }  // namespace zelkit

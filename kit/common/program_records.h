@@ -1,6 +1,6 @@
 // What the kit's stand-in programs share to record how they were started: their environment's
-// switches, a UTF-16 option or parameter file's text, line breaks made visible, and an appended
-// UTF-8 log.
+// switches, a UTF-16 option or parameter file's text and line breaks made visible (their logs are
+// appended with kit/common/log_append).
 #pragma once
 
 #include <string>
@@ -16,8 +16,5 @@ std::wstring EscapedLineBreaks(const std::wstring& text);
 // The file's UTF-16 text up to its first zero, at most 64 KiB (an option or parameter file is one
 // more command line). False when it cannot be read.
 bool ReadUtf16File(const std::wstring& path, std::wstring* text);
-
-// Appends the text as UTF-8 in one write; nothing when the path is empty or cannot be opened.
-void AppendUtf8(const std::wstring& path, const std::wstring& text);
 
 }  // namespace zelkit

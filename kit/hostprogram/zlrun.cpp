@@ -28,6 +28,7 @@
 #include "foundation/registry_layout.h"
 #include "foundation/spooler_info.h"
 #include "foundation/text_convert.h"
+#include "kit/common/log_append.h"
 #include "kit/common/program_records.h"
 #include "kit/hostprogram/host_options.h"
 #include "window/request_data.h"

@@ -25,12 +25,7 @@ void AppendLine(const wchar_t* entry, const wchar_t* printer) {
     if (path.empty()) return;
     std::wstring line = entry;
     if (printer) line += std::wstring(L"\t") + printer;
-    line += L"\n";
-    char utf8[2048] = {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()),
-                                         utf8, sizeof(utf8), nullptr, nullptr);
-    if (size <= 0) return;
-    zelkit::AppendToLog(path, std::string(utf8, static_cast<size_t>(size)));
+    zelkit::AppendUtf8(path, line + L"\n");
 }
 
 int Call(const wchar_t* entry, const wchar_t* printer) {

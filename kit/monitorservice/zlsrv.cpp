@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/common/log_append.h"
 #include "kit/common/program_records.h"
 
 namespace {

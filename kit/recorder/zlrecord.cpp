@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/text_convert.h"
+#include "kit/common/log_append.h"
 #include "kit/common/program_records.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "kit/common/log_append.h"
 #include "kit/common/program_records.h"
 
 namespace {

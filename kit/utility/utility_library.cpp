@@ -34,17 +34,6 @@ bool TypeSupported(int type) {
     return false;
 }
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return std::string();
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size,
-                        nullptr, nullptr);
-    return bytes;
-}
-
 std::wstring Argument(const wchar_t* text) { return text != nullptr ? text : L"(null)"; }
 
 // Appends "ENTRY\tPRINTER\tDRIVER\tPORT\tMODEL[\tEXTRA]" to the ZEL_UT_CALLS file.
@@ -56,7 +45,7 @@ void RecordCall(const wchar_t* entry, const wchar_t* printer, const wchar_t* dri
     std::wstring line = std::wstring(entry) + L"\t" + Argument(printer) + L"\t" + Argument(driver) +
                         L"\t" + Argument(port) + L"\t" + Argument(model);
     if (!extra.empty()) line += L"\t" + extra;
-    zelkit::AppendToLog(path, Utf8(line) + "\n");
+    zelkit::AppendUtf8(path, line + L"\n");
 }
 
 }  // namespace
